@@ -1,0 +1,51 @@
+// x^k and the two rectangle sums over [A, B] in n = Steps equal steps.  Every
+// intermediate value is rounded to extended; the abscissa advances by
+// repeated addition of the step, exactly as a hand computation would.
+// Faults raise EZeroDivide, EInvalidOp or EOverflow.  Call them with the
+// program's floating-point environment in force (fpu::Scope).
+#pragma once
+
+#include <cstdint>
+
+#include "core/extended.h"
+#include "core/numeric_state.h"
+
+namespace qx {
+
+// x^k through the unit's logarithm and exponential, so even exact powers carry
+// their rounding.  x^0 is 1 for every x; 0^k is 0 for k > 0 and a pole
+// (EZeroDivide) for k < 0.
+Extended Power(Extended x, std::int32_t exponent);
+
+enum class SampleEnd { Left, Right };
+
+// One sum, run in chunks so that a caller can report progress or stop in
+// between.  The result does not depend on how the passes are chunked.
+class RectangleSum {
+public:
+    RectangleSum(SampleEnd end, const NumericState& state);
+
+    std::int64_t Passes() const { return passes_; }
+    std::int64_t Remaining() const { return remaining_; }
+
+    // Runs at most `count` further passes.
+    void Advance(std::int64_t count);
+    // h · s, once every pass has run.
+    Extended Result() const;
+
+private:
+    Extended h_;
+    Extended x_;
+    Extended s_ = 0;
+    std::int32_t exponent_;
+    std::int64_t passes_;
+    std::int64_t remaining_;
+};
+
+// Passes between two fault checks when a sum runs in one go.
+inline constexpr std::int64_t kFaultCheckInterval = 4096;
+
+Extended InscribedSum(const NumericState& state);
+Extended CircumscribedSum(const NumericState& state);
+
+}  // namespace qx

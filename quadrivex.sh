@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Quadrivex: set-up, build, tests and start in one place.
+#   ./quadrivex.sh run           build and start the window program
+#   ./quadrivex.sh test          build and run every test
+#   ./quadrivex.sh test-sanitized   the tests again under ASan and UBSan
+#   ./quadrivex.sh calc K A B N  the command-line tool
+#   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
+#   ./quadrivex.sh bench         the speed figures
+# Missing Debian packages are installed first (with sudo when not root).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libgl-dev libgtest-dev
+          libbenchmark-dev fonts-dejavu-core xvfb xauth)
+
+ensure_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installo i pacchetti mancanti: ${missing[*]}" >&2
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# build DIR [extra cmake options]
+build() {
+    local dir=$1
+    shift
+    ensure_packages
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+run_tests() {
+    local dir=$1
+    shift
+    build "$dir" "$@"
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j2
+}
+
+need_display() {
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+        cat >&2 <<'TXT'
+Nessuno schermo: DISPLAY e WAYLAND_DISPLAY non sono impostati.
+Avviate il programma da una sessione grafica, oppure in uno schermo virtuale:
+    xvfb-run -s "-screen 0 1024x768x24" ./quadrivex.sh run
+TXT
+        exit 1
+    fi
+}
+
+case "${1:-}" in
+    run)
+        build build
+        need_display
+        exec build/app/quadrivex
+        ;;
+    test)
+        run_tests build
+        ;;
+    test-sanitized)
+        run_tests build-sanitized -DQUADRIVEX_SANITIZE=ON -DQUADRIVEX_BENCHMARKS=OFF
+        ;;
+    calc)
+        shift
+        build build >/dev/null
+        exec build/tools/quadrivex-calc "$@"
+        ;;
+    screenshot)
+        build build >/dev/null
+        QT_QPA_PLATFORM=offscreen exec build/tools/quadrivex-render "${2:-quadrivex.png}"
+        ;;
+    bench)
+        build build >/dev/null
+        exec build/bench/quadrivex-bench
+        ;;
+    *)
+        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,33 @@
+#include "request/compute_request.h"
+
+#include "core/fpu.h"
+#include "core/sums.h"
+#include "errors/errors.h"
+#include "numtext/display.h"
+#include "numtext/integer_entry.h"
+#include "numtext/real_entry.h"
+
+namespace qx {
+namespace {
+
+std::int32_t ReadStepCount(const std::string& text) {
+    const std::int32_t steps = numtext::TextToInteger(text);
+    if (steps < 0) throw Exception("Il numero dei passi n deve essere positivo");
+    return steps;
+}
+
+}  // namespace
+
+ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries) {
+    const fpu::Scope environment;
+    state.Exponent = numtext::TextToInteger(entries.exponent);
+    state.A = numtext::TextToReal(entries.a);
+    state.B = numtext::TextToReal(entries.b);
+    state.Steps = ReadStepCount(entries.n);
+
+    state.Integral1 = InscribedSum(state);
+    state.Integral2 = CircumscribedSum(state);
+    return {numtext::RealToText(state.Integral1), numtext::RealToText(state.Integral2)};
+}
+
+}  // namespace qx
