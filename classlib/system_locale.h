@@ -4,6 +4,11 @@
 
 namespace qx::classlib {
 
+// At start-up.
 void ReadSystemDecimalSeparator();
+
+// After the locale settings changed.  QLocale::system() keeps what it read
+// first, so the variables are read afresh here.
+void RereadSystemDecimalSeparator();
 
 }  // namespace qx::classlib

@@ -1,0 +1,135 @@
+#include "classlib/tapplication.h"
+
+#include <QFont>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "classlib/app_title.h"
+#include "classlib/system_locale.h"
+#include "classlib/tform.h"
+#include "errors/errors.h"
+
+namespace qx::classlib {
+namespace {
+
+TApplication* theApplication = nullptr;
+int signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+QString MessageOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) return QString::fromStdString(own->Message());
+    return QString::fromUtf8(error.what());
+}
+
+// Stored forms name the classic Windows dialog font.  Where it is missing, a
+// face of about its widths stands in, before whatever the system would pick.
+void UseMetricSubstitutes() {
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                QStringLiteral("Liberation Sans")});
+}
+
+}  // namespace
+
+TApplication* Application() {
+    return theApplication;
+}
+
+namespace {
+// Forms scale themselves to the screen's pixel density from their stored
+// font and text height; Qt's own device-pixel scaling on top would scale
+// twice, and would hide the density behind a fixed 96.
+int& WithFormScaling(int& argc) {
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    return argc;
+}
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(WithFormScaling(argc), argv) {
+    theApplication = this;
+    title_ = ApplicationTitleFromPath(applicationFilePath());
+    setApplicationName(title_);
+    ReadSystemDecimalSeparator();
+    UseMetricSubstitutes();
+    // Nothing is ever unsaved: agree to a session end straight away.
+    connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});
+    WatchTerminationSignals();
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    theApplication = nullptr;
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+    if (!mainForm_) {
+        mainForm_ = form.get();
+        setWindowIcon(form->windowIcon());
+    }
+    form->setWindowIconText(title_);
+    forms_.push_back(std::move(form));
+}
+
+int TApplication::Run() {
+    if (mainForm_) mainForm_->show();
+    exec();
+    return 0;
+}
+
+void TApplication::Terminate() {
+    QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TApplication::HandleException(const std::exception& error) {
+    if (dynamic_cast<const EAbort*>(&error)) return;
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    QMessageBox box(QMessageBox::Critical, title_, MessageOf(error) + u'.', QMessageBox::Ok);
+    // The message quotes what the user typed: show it as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    // Controls report their handlers' errors themselves; this catches what
+    // any other event handler lets escape.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        HandleException(error);
+        return false;
+    }
+}
+
+bool TApplication::event(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) RereadSystemDecimalSeparator();
+    return QApplication::event(event);
+}
+
+// A desktop session end (SIGTERM, SIGHUP) ends the program the ordinary way,
+// with exit code 0.
+void TApplication::WatchTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+        Terminate();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace qx::classlib

@@ -1,0 +1,120 @@
+#include "classlib/tcontrols.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <cstdlib>
+#include <limits>
+
+#include "classlib/tapplication.h"
+
+namespace qx::classlib {
+
+void TControl::ApplyOwnFont() {
+    if (parentFont_ || fontHeight_ == 0) return;
+    QFont font = Widget()->font();
+    font.setPixelSize(std::abs(fontHeight_));
+    Widget()->setFont(font);
+}
+
+namespace {
+void SetRoleColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+}  // namespace
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setContentsMargins(0, 0, 0, 0);
+    setIndent(0);
+    setTextFormat(Qt::PlainText);
+    setAutoFillBackground(true);
+}
+
+void TLabel::ApplyStyle(const QColor& formFontColor) {
+    ApplyOwnFont();
+    SetRoleColor(this, QPalette::WindowText, EffectiveFontColor(formFontColor));
+    const QFontMetrics metrics(font());
+    resize(metrics.horizontalAdvance(text()), metrics.height());
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+void TEdit::ApplyStyle(const QColor& formFontColor) {
+    ApplyOwnFont();
+    SetRoleColor(this, QPalette::Text, EffectiveFontColor(formFontColor));
+    if (color_.isValid()) SetRoleColor(this, QPalette::Base, color_);
+    // The character height plus room for the sunken border.
+    constexpr int kBorderAllowance = 8;
+    resize(width(), QFontMetrics(font()).height() + kBorderAllowance);
+}
+
+void TEdit::SetText(const QString& text) {
+    if (this->text() != text) setText(text);
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) selectAll();
+}
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    connect(this, &QAbstractButton::clicked, this, &TButton::DispatchClick);
+}
+
+void TButton::ApplyStyle(const QColor&) {
+    // The system draws button captions in its own colour.
+    ApplyOwnFont();
+}
+
+void TButton::DispatchClick() {
+    if (!onClick_) return;
+    try {
+        onClick_(this);
+    } catch (const std::exception& error) {
+        Application()->HandleException(error);
+    }
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The base class would click a default button even with modifiers.
+        if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            click();
+        } else {
+            event->ignore();
+        }
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        focusNextChild();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        focusPreviousChild();
+        return;
+    default:
+        break;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void TButton::focusInEvent(QFocusEvent* event) {
+    setDefault(true);
+    QPushButton::focusInEvent(event);
+}
+
+void TButton::focusOutEvent(QFocusEvent* event) {
+    setDefault(false);
+    QPushButton::focusOutEvent(event);
+}
+
+}  // namespace qx::classlib

@@ -1,0 +1,83 @@
+// The stored form's control classes: thin Qt widgets that carry exactly the
+// behaviour the program relies on.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+#include "classlib/tcontrol.h"
+
+namespace qx::classlib {
+
+#define QX_CONTROL_PROPERTIES                                               \
+    Q_PROPERTY(int FontHeight READ FontHeight WRITE SetFontHeight)          \
+    Q_PROPERTY(QColor FontColor READ FontColor WRITE SetFontColor)          \
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+
+// A single-line caption, opaque on the form's colour, sized to its text.
+class TLabel : public QLabel, public TControl {
+    Q_OBJECT
+    QX_CONTROL_PROPERTIES
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+    QWidget* Widget() override { return this; }
+    void ApplyStyle(const QColor& formFontColor) override;
+};
+
+// A single-line edit box with no length limit whose height follows its font;
+// entering it by keyboard selects its whole text.
+class TEdit : public QLineEdit, public TControl {
+    Q_OBJECT
+    QX_CONTROL_PROPERTIES
+    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+    QWidget* Widget() override { return this; }
+    void ApplyStyle(const QColor& formFontColor) override;
+
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& color) { color_ = color; }
+
+    // Replaces the text only when it differs, so an unchanged result keeps
+    // its selection and caret.
+    void SetText(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    QColor color_;  // invalid: the system's window colour
+};
+
+// A push button whose click runs its OnClick handler.  Enter clicks it when
+// focused, the arrows move the focus on, and the focused button wears the
+// default frame.  An error leaving the handler goes to the application's
+// error report.
+class TButton : public QPushButton, public TControl {
+    Q_OBJECT
+    QX_CONTROL_PROPERTIES
+public:
+    using ClickHandler = std::function<void(QObject* sender)>;
+
+    explicit TButton(QWidget* parent = nullptr);
+    QWidget* Widget() override { return this; }
+    void ApplyStyle(const QColor& formFontColor) override;
+
+    void SetOnClick(ClickHandler handler) { onClick_ = std::move(handler); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void DispatchClick();
+
+    ClickHandler onClick_;
+};
+
+#undef QX_CONTROL_PROPERTIES
+
+}  // namespace qx::classlib

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "classlib/app_title.h"
+#include "classlib/scaling.h"
+#include "classlib/tapplication.h"
+#include "numtext/separator.h"
+#include "ui/tform1.h"
+
+namespace qx::ui {
+namespace {
+
+using classlib::Application;
+
+// Answers the next modal box from inside its own event loop and records it.
+struct BoxSeen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool blocksEveryWindow = false;
+};
+
+void AnswerNextBox(BoxSeen& seen) {
+    auto* poll = new QTimer(Application());
+    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll->stop();
+        poll->deleteLater();
+        seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size()),
+                box->isModal() && box->windowModality() == Qt::ApplicationModal};
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll->start(5);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        numtext::SetDecimalSeparator(".");
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+    void Type(TEdit* edit, const QString& text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, text);
+    }
+
+    void Enter(const QString& k, const QString& a, const QString& b, const QString& n) {
+        Type(form_->Edit1, k);
+        Type(form_->Edit3, a);
+        Type(form_->Edit4, b);
+        Type(form_->Edit5, n);
+    }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(WindowTest, ControlsCarryTheirStoredTexts) {
+    EXPECT_EQ(form_->windowTitle(), "Quadrivex di x");
+    EXPECT_EQ(form_->Label1->text(), "INTEGRALE di una POTENZA di x in[a,b]");
+    EXPECT_EQ(form_->Label2->text(), "Esponente (intero)=");
+    EXPECT_EQ(form_->Label3->text(), "INTEGRALE1(Rettangoli inscritti)     =");
+    EXPECT_EQ(form_->Label4->text(), "VESPALIRO");
+    EXPECT_EQ(form_->Label5->text(), "a=");
+    EXPECT_EQ(form_->Label6->text(), "b=");
+    EXPECT_EQ(form_->Label7->text(), "Numero dei passi n=");
+    EXPECT_EQ(form_->Label8->text(), "Metodo dei Rettangoli");
+    EXPECT_EQ(form_->Label9->text(), "INTEGRALE2(Rettangoli circoscritti)=");
+    EXPECT_EQ(form_->Button1->text(), "ESCI");
+    EXPECT_EQ(form_->Button2->text(), "Calcola");
+    for (TEdit* e : {form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4, form_->Edit5, form_->Edit6}) {
+        EXPECT_TRUE(e->text().isEmpty());
+        EXPECT_FALSE(e->isReadOnly());
+        EXPECT_GE(e->maxLength(), 1 << 20) << "a pasted text of any length must fit";
+    }
+}
+
+TEST_F(WindowTest, FontsColoursAndPointers) {
+    const QColor maroon(128, 0, 0), red(255, 0, 0), blue(0, 0, 255), silver(192, 192, 192);
+    EXPECT_TRUE(form_->font().bold());
+    EXPECT_EQ(form_->font().pixelSize(), std::abs(form_->FontHeight()));
+    EXPECT_EQ(form_->Label4->palette().color(QPalette::WindowText), maroon);  // the form's font
+    EXPECT_EQ(form_->Label4->font(), form_->font());
+    EXPECT_EQ(form_->Label3->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(form_->Label9->palette().color(QPalette::WindowText), red);
+    EXPECT_EQ(form_->Edit1->palette().color(QPalette::Base), silver);
+    EXPECT_EQ(form_->Edit1->palette().color(QPalette::Text), blue);
+    EXPECT_EQ(form_->Edit2->palette().color(QPalette::Text), red);
+    EXPECT_EQ(form_->Edit2->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    EXPECT_TRUE(form_->Button1->font().underline());
+    EXPECT_TRUE(form_->Button1->font().bold());
+    EXPECT_FALSE(form_->Button2->font().underline());
+    EXPECT_EQ(form_->Button1->cursor().shape(), Qt::SplitHCursor);
+    EXPECT_EQ(form_->Button2->cursor().shape(), Qt::WhatsThisCursor);
+    EXPECT_FALSE(form_->Button1->isDefault() && form_->Button2->isDefault());
+    // The own fonts are the stored heights, scaled like everything else.
+    EXPECT_GT(form_->Edit1->font().pixelSize(), form_->Edit3->font().pixelSize());
+    EXPECT_GT(form_->Label1->font().pixelSize(), form_->Label2->font().pixelSize());
+}
+
+struct StoredPlace {
+    const char* name;
+    QRect rect;
+};
+
+TEST_F(WindowTest, ControlsStandWhereTheStoredLayoutSays) {
+    // The form's font measured against the stored text height of 16 gives
+    // the ratio every control's edges are scaled by.
+    const int measured = QFontMetrics(form_->font()).height();
+    const StoredPlace places[] = {
+        {"Label1", {96, 24, 328, 20}},  {"Label2", {24, 72, 136, 16}},  {"Edit1", {160, 64, 33, 28}},
+        {"Edit2", {352, 152, 81, 24}},  {"Button1", {24, 216, 65, 33}}, {"Label3", {96, 152, 256, 16}},
+        {"Button2", {24, 144, 65, 33}}, {"Label4", {168, 8, 123, 16}},  {"Label5", {304, 72, 18, 16}},
+        {"Label6", {376, 72, 18, 16}},  {"Edit3", {323, 64, 38, 24}},   {"Edit4", {392, 64, 41, 24}},
+        {"Label7", {48, 96, 143, 16}},  {"Edit5", {192, 96, 73, 24}},   {"Label8", {296, 96, 154, 16}},
+        {"Label9", {96, 184, 258, 16}}, {"Edit6", {352, 184, 81, 24}},
+    };
+    for (const auto& p : places) {
+        auto* w = form_->findChild<QWidget*>(p.name);
+        ASSERT_TRUE(w) << p.name;
+        const QRect scaled = classlib::ScaleByEdges(p.rect, measured, 16);
+        EXPECT_EQ(w->pos(), scaled.topLeft()) << p.name;
+        if (qobject_cast<QPushButton*>(w)) {
+            EXPECT_EQ(w->size(), scaled.size()) << p.name;
+        }
+        if (auto* e = qobject_cast<TEdit*>(w)) {
+            EXPECT_EQ(e->width(), scaled.width()) << p.name;
+            EXPECT_EQ(e->height(), QFontMetrics(e->font()).height() + 8) << p.name;
+        }
+        if (auto* l = qobject_cast<TLabel*>(w)) {
+            EXPECT_EQ(l->size(), QSize(QFontMetrics(l->font()).horizontalAdvance(l->text()), QFontMetrics(l->font()).height()))
+                << p.name;
+            EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    EXPECT_EQ(form_->StoredBounds(), QRect(236, 150, 640, 349));
+    EXPECT_EQ(form_->frameGeometry().topLeft(), QPoint(236, 150));
+}
+
+TEST_F(WindowTest, FontHeightFollowsThePixelDensity) {
+    const int ppi = qRound(form_->screen()->logicalDotsPerInch());
+    EXPECT_EQ(form_->FontHeight(), classlib::MulDiv(-13, ppi, 96));
+    if (qEnvironmentVariable("QT_FONT_DPI") == "120") {
+        EXPECT_EQ(ppi, 120);
+        EXPECT_EQ(form_->FontHeight(), -16);
+    }
+}
+
+TEST_F(WindowTest, ResizingMovesNothing) {
+    const QPoint before = form_->Edit6->pos();
+    const QSize sizeBefore = form_->Edit6->size();
+    form_->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(form_->Edit6->pos(), before);
+    EXPECT_EQ(form_->Edit6->size(), sizeBefore);
+}
+
+TEST_F(WindowTest, FocusStartsInTheExponentAndTabCyclesInStoredOrder) {
+    EXPECT_EQ(QApplication::focusWidget(), form_->Edit1);
+    const std::vector<QWidget*> order = {form_->Edit1, form_->Edit2, form_->Button1, form_->Button2,
+                                         form_->Edit3, form_->Edit4, form_->Edit5,   form_->Edit6};
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i % order.size()]) << i;
+    }
+    for (std::size_t i = order.size(); i-- > 0;) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << i;
+    }
+}
+
+TEST_F(WindowTest, EnteringAnEditByKeyboardSelectsItsText) {
+    form_->Edit3->setText("1.5");
+    form_->Edit1->setFocus();
+    // Edit1 → Edit2 → Button1 → Button2 → Edit3
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form_->Edit3);
+    EXPECT_EQ(form_->Edit3->selectedText(), "1.5");
+}
+
+TEST_F(WindowTest, ButtonsTakeEnterSpaceAndArrows) {
+    Enter("2", "0", "1", "4");
+    form_->Button2->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(form_->Button2->isDefault()) << "the focused button wears the default frame";
+    EXPECT_FALSE(form_->Button1->isDefault());
+
+    QTest::keyClick(form_->Button2, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(form_->Edit2->text(), "") << "Shift+Enter clicks nothing";
+    QTest::keyClick(form_->Button2, Qt::Key_Return);
+    EXPECT_EQ(form_->Edit2->text(), "0.21875");
+
+    form_->Edit2->clear();
+    QTest::keyPress(form_->Button2, Qt::Key_Space);
+    EXPECT_EQ(form_->Edit2->text(), "") << "Space clicks on release";
+    QTest::keyRelease(form_->Button2, Qt::Key_Space);
+    EXPECT_EQ(form_->Edit2->text(), "0.21875");
+
+    QTest::keyClick(form_->Button2, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), form_->Edit3);
+    EXPECT_FALSE(form_->Button2->isDefault());
+    form_->Button2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->Button2, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), form_->Button1);
+    QTest::keyClick(form_->Button1, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), form_->Button2);
+    QTest::keyClick(form_->Button2, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), form_->Button1);
+}
+
+TEST_F(WindowTest, EnterAndEscapeInAnEditClickNothing) {
+    Enter("2", "0", "1", "4");
+    QTest::keyClick(form_->Edit5, Qt::Key_Return);
+    QTest::keyClick(form_->Edit5, Qt::Key_Escape);
+    EXPECT_EQ(form_->Edit2->text(), "");
+    EXPECT_TRUE(form_->isVisible());
+}
+
+TEST_F(WindowTest, ComputeByMouse) {
+    Enter("2", "0", "1", "4");
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), form_->Button2) << "a press moves the focus to the button";
+    EXPECT_EQ(form_->Edit2->text(), "0.21875");
+    EXPECT_EQ(form_->Edit6->text(), "0.46875");
+}
+
+TEST_F(WindowTest, AnErrorIsShownInAModalBoxAndTheWindowWorksOn) {
+    Enter("2", "0", "1", "4");
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    form_->Edit5->setText("0");
+
+    BoxSeen seen;
+    AnswerNextBox(seen);
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(seen.text, "Floating point division by zero.");
+    EXPECT_EQ(seen.title, Application()->Title());
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.blocksEveryWindow);
+    // Results as before, entries as typed, and the window answers again.
+    EXPECT_EQ(form_->Edit2->text(), "0.21875");
+    EXPECT_EQ(form_->Edit6->text(), "0.46875");
+    EXPECT_EQ(form_->Edit5->text(), "0");
+    form_->Edit5->setText("2");
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(form_->Edit2->text(), "0.125");
+}
+
+TEST_F(WindowTest, CalcolaOnTheFreshWindowReportsTheEmptyExponent) {
+    BoxSeen seen;
+    AnswerNextBox(seen);
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(seen.text, "'' is not a valid integer value.");
+    EXPECT_TRUE(form_->isEnabled());
+}
+
+TEST_F(WindowTest, MessagesShowTheTypedTextLiterally) {
+    Enter("2", "<b>x</b>", "1", "4");
+    BoxSeen seen;
+    AnswerNextBox(seen);
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(seen.text, "'<b>x</b>' is not a valid floating point value.");
+}
+
+TEST_F(WindowTest, ALocaleChangeRereadsTheSeparator) {
+    Enter("2", "0", "1", "4");
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    ASSERT_EQ(form_->Edit2->text(), "0.21875");
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "it_IT.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(Application(), &change);
+    EXPECT_EQ(form_->Edit2->text(), "0.21875") << "texts on show stay";
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(form_->Edit2->text(), "0,21875");
+    EXPECT_EQ(form_->Edit6->text(), "0,46875");
+    qputenv("LC_ALL", saved);
+    QCoreApplication::sendEvent(Application(), &change);
+}
+
+TEST(ApplicationTitle, FromTheExecutablePath) {
+    EXPECT_EQ(classlib::ApplicationTitleFromPath("/usr/bin/quadrivex"), "quadrivex");
+    EXPECT_EQ(classlib::ApplicationTitleFromPath("/opt/QuadriVEX.bin.old"), "Quadrivex");
+    EXPECT_EQ(classlib::ApplicationTitleFromPath("/x/y.z/ÀBC"), "Àbc");
+    EXPECT_EQ(classlib::ApplicationTitleFromPath(QCoreApplication::applicationFilePath()), Application()->Title());
+    EXPECT_EQ(QCoreApplication::applicationName(), Application()->Title());
+}
+
+TEST(ApplicationEnd, EsciAndTheCloseBoxEndTheLoopWithZero) {
+    auto* form = Application()->CreateForm<TForm1>();
+    ASSERT_EQ(Application()->MainForm(), form);
+    form->show();
+    QTimer::singleShot(0, form->Button1, [form] { QTest::mouseClick(form->Button1, Qt::LeftButton); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+
+    QTimer::singleShot(0, form, [form] { form->close(); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(form->isVisible()) << "the window stays until the teardown";
+}
+
+}  // namespace
+}  // namespace qx::ui
+
+int main(int argc, char** argv) {
+    // Headless unless told otherwise, test discovery at build time included.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qx::classlib::TApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

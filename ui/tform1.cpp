@@ -1,0 +1,50 @@
+#include "ui/tform1.h"
+
+#include "classlib/tapplication.h"
+#include "request/compute_request.h"
+
+// The form file and icon are compiled into this library; a static library
+// needs its resources registered by hand.
+static void RegisterFormResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace qx::ui {
+
+TForm1::TForm1(QWidget* owner) : TForm(owner) {
+    RegisterFormResources();
+    Publish(QStringLiteral("Button1Click"), [this](QObject* sender) { Button1Click(sender); });
+    Publish(QStringLiteral("Button2Click"), [this](QObject* sender) { Button2Click(sender); });
+    LoadStoredLayout(QStringLiteral(":/forms/TForm1.ui"));
+    Label1 = FindControl<TLabel>(QStringLiteral("Label1"));
+    Label2 = FindControl<TLabel>(QStringLiteral("Label2"));
+    Edit1 = FindControl<TEdit>(QStringLiteral("Edit1"));
+    Edit2 = FindControl<TEdit>(QStringLiteral("Edit2"));
+    Button1 = FindControl<TButton>(QStringLiteral("Button1"));
+    Label3 = FindControl<TLabel>(QStringLiteral("Label3"));
+    Button2 = FindControl<TButton>(QStringLiteral("Button2"));
+    Label4 = FindControl<TLabel>(QStringLiteral("Label4"));
+    Label5 = FindControl<TLabel>(QStringLiteral("Label5"));
+    Label6 = FindControl<TLabel>(QStringLiteral("Label6"));
+    Edit3 = FindControl<TEdit>(QStringLiteral("Edit3"));
+    Edit4 = FindControl<TEdit>(QStringLiteral("Edit4"));
+    Label7 = FindControl<TLabel>(QStringLiteral("Label7"));
+    Edit5 = FindControl<TEdit>(QStringLiteral("Edit5"));
+    Label8 = FindControl<TLabel>(QStringLiteral("Label8"));
+    Label9 = FindControl<TLabel>(QStringLiteral("Label9"));
+    Edit6 = FindControl<TEdit>(QStringLiteral("Edit6"));
+}
+
+void TForm1::Button1Click(QObject*) {
+    classlib::Application()->Terminate();
+}
+
+void TForm1::Button2Click(QObject*) {
+    const ResultTexts results = ComputeRequest(
+        State, {Edit1->text().toStdString(), Edit3->text().toStdString(), Edit4->text().toStdString(),
+                Edit5->text().toStdString()});
+    Edit2->SetText(QString::fromStdString(results.inscribed));
+    Edit6->SetText(QString::fromStdString(results.circumscribed));
+}
+
+}  // namespace qx::ui
