@@ -2,6 +2,7 @@
 
 #include "core/fpu.h"
 #include "core/sums.h"
+#include "core/sums_job.h"
 #include "errors/errors.h"
 #include "numtext/display.h"
 #include "numtext/integer_entry.h"
@@ -16,17 +17,33 @@ std::int32_t ReadStepCount(const std::string& text) {
     return steps;
 }
 
+// Both sums, stored into the state as computing them one after the other
+// would: Integral1 as soon as the inscribed sum succeeded.
+void RunSums(NumericState& state, LongRequestWaiter* waiter) {
+    if (state.Steps < kStepsForWorkers) {
+        state.Integral1 = InscribedSum(state);
+        state.Integral2 = CircumscribedSum(state);
+        return;
+    }
+    SumsJob job(state);
+    if (waiter) {
+        waiter->Wait(job);
+    } else {
+        job.Wait();
+    }
+    job.StoreInto(state);
+}
+
 }  // namespace
 
-ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries) {
+ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries, LongRequestWaiter* waiter) {
     const fpu::Scope environment;
     state.Exponent = numtext::TextToInteger(entries.exponent);
     state.A = numtext::TextToReal(entries.a);
     state.B = numtext::TextToReal(entries.b);
     state.Steps = ReadStepCount(entries.n);
 
-    state.Integral1 = InscribedSum(state);
-    state.Integral2 = CircumscribedSum(state);
+    RunSums(state, waiter);
     return {numtext::RealToText(state.Integral1), numtext::RealToText(state.Integral2)};
 }
 

@@ -12,6 +12,21 @@
 
 namespace qx {
 
+class SumsJob;
+
+// How a caller spends the time of a long request: showing progress, and
+// cancelling the job if the user asks.  It returns once the job is finished
+// (done, failed or cancelled).
+class LongRequestWaiter {
+public:
+    virtual ~LongRequestWaiter() = default;
+    virtual void Wait(SumsJob& job) = 0;
+};
+
+// Requests with fewer steps run on the calling thread: below this, starting
+// two workers costs more than it saves.
+inline constexpr std::int32_t kStepsForWorkers = 200'000;
+
 struct EntryTexts {
     std::string exponent;
     std::string a;
@@ -24,7 +39,10 @@ struct ResultTexts {
     std::string circumscribed;
 };
 
-// Raises EConvertError, EZeroDivide, EInvalidOp, EOverflow or Exception.
-ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries);
+// Raises EConvertError, EZeroDivide, EInvalidOp, EOverflow or Exception, and
+// EAbort when the waiter cancelled the job.  Without a waiter a long request
+// simply blocks until done.
+ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries,
+                           LongRequestWaiter* waiter = nullptr);
 
 }  // namespace qx

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -288,6 +290,54 @@ TEST_F(WindowTest, ALocaleChangeRereadsTheSeparator) {
     EXPECT_EQ(form_->Edit6->text(), "0,46875");
     qputenv("LC_ALL", saved);
     QCoreApplication::sendEvent(Application(), &change);
+}
+
+TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
+    Enter("2", "0", "1", "4");
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    const NumericState before = form_->State;
+    form_->Edit5->setText("2000000000");
+
+    QString label, cancelText;
+    bool mainFormBlocked = false;
+    auto* poll = new QTimer(form_.get());
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        label = dialog->labelText();
+        auto* cancel = dialog->findChild<QPushButton*>();
+        cancelText = cancel ? cancel->text() : QString();
+        mainFormBlocked = dialog->windowModality() == Qt::ApplicationModal;
+        if (cancel) cancel->click();
+    });
+    poll->start(10);
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+
+    EXPECT_EQ(label, "Calcolo in corso…");
+    EXPECT_EQ(cancelText, "Annulla");
+    EXPECT_TRUE(mainFormBlocked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box after Annulla";
+    EXPECT_EQ(form_->Edit2->text(), "0.21875");
+    EXPECT_EQ(form_->Edit6->text(), "0.46875");
+    EXPECT_EQ(form_->State.Steps, 2000000000);
+    EXPECT_EQ(form_->State.Integral1, before.Integral1);
+    EXPECT_EQ(form_->State.Integral2, before.Integral2);
+    // Usable at once.
+    form_->Edit5->setText("2");
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(form_->Edit2->text(), "0.125");
+}
+
+TEST_F(WindowTest, AnErrorInALongRequestShowsTheUsualBox) {
+    // Steps of 2^-25 from -0.5 reach 0 exactly, half way: a pole.
+    Enter("-1", "-0.5", "0.5", "33554432");
+    BoxSeen seen;
+    AnswerNextBox(seen);
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    EXPECT_EQ(seen.text, "Floating point division by zero.");
+    EXPECT_EQ(form_->Edit2->text(), "");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(ApplicationTitle, FromTheExecutablePath) {

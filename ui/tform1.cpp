@@ -2,6 +2,7 @@
 
 #include "classlib/tapplication.h"
 #include "request/compute_request.h"
+#include "ui/progress_waiter.h"
 
 // The form file and icon are compiled into this library; a static library
 // needs its resources registered by hand.
@@ -40,9 +41,12 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::Button2Click(QObject*) {
+    ProgressWaiter waiter(this);
     const ResultTexts results = ComputeRequest(
-        State, {Edit1->text().toStdString(), Edit3->text().toStdString(), Edit4->text().toStdString(),
-                Edit5->text().toStdString()});
+        State,
+        {Edit1->text().toStdString(), Edit3->text().toStdString(), Edit4->text().toStdString(),
+         Edit5->text().toStdString()},
+        &waiter);
     Edit2->SetText(QString::fromStdString(results.inscribed));
     Edit6->SetText(QString::fromStdString(results.circumscribed));
 }

@@ -1,0 +1,39 @@
+#include "ui/progress_waiter.h"
+
+#include <QProgressDialog>
+#include <QTimer>
+
+#include "core/sums_job.h"
+
+namespace qx::ui {
+
+void ProgressWaiter::Wait(SumsJob& job) {
+    if (job.WaitFor(kGraceTime)) return;
+
+    constexpr int kSteps = 1000;
+    QProgressDialog dialog(QStringLiteral("Calcolo in corso…"), QStringLiteral("Annulla"), 0, kSteps, owner_);
+    dialog.setWindowTitle(QStringLiteral("Quadrivex"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    // Escape, the close box and "Annulla" all come here.
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&job] { job.Cancel(); });
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (job.Finished()) {
+            dialog.accept();
+            return;
+        }
+        dialog.setValue(static_cast<int>(job.Progress() * kSteps));
+    });
+    poll.start(50);
+    dialog.exec();
+
+    // The dialog also ends when the application is asked to quit.
+    if (!job.Finished()) job.Cancel();
+    job.Wait();
+}
+
+}  // namespace qx::ui
