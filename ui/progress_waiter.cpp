@@ -3,6 +3,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include "classlib/tapplication.h"
 #include "core/sums_job.h"
 
 namespace qx::ui {
@@ -12,7 +13,7 @@ void ProgressWaiter::Wait(SumsJob& job) {
 
     constexpr int kSteps = 1000;
     QProgressDialog dialog(QStringLiteral("Calcolo in corso…"), QStringLiteral("Annulla"), 0, kSteps, owner_);
-    dialog.setWindowTitle(QStringLiteral("Quadrivex"));
+    dialog.setWindowTitle(classlib::Application()->Title());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);
