@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
-          fonts-dejavu-core fonts-liberation2 xvfb xauth)
+          fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool)
 
 ensure_packages() {
     local missing=()
@@ -63,6 +63,7 @@ case "${1:-}" in
         run_tests build
         ;;
     test-sanitized)
+        export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
         run_tests build-sanitized -DQUADRIVEX_SANITIZE=ON -DQUADRIVEX_BENCHMARKS=OFF
         ;;
     calc)

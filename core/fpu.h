@@ -55,6 +55,13 @@ inline void RaiseFaults(const Extended& value) {
     if (status & kFaultFlags) ThrowFault(status);
 }
 
+// The same once both values have been computed.
+inline void RaiseFaults(const Extended& a, const Extended& b) {
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=a"(status) : "f"(a), "f"(b));
+    if (status & kFaultFlags) ThrowFault(status);
+}
+
 inline void RaisePendingFaults() {
     const std::uint16_t status = Status();
     if (status & kFaultFlags) ThrowFault(status);

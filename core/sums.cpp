@@ -26,12 +26,6 @@ inline Extended PowerAwayFromPole(Extended x, std::int32_t exponent) {
     throw EZeroDivide();
 }
 
-inline void RaiseFaults(const Extended& a, const Extended& b) {
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=a"(status) : "f"(a), "f"(b));
-    if (status & fpu::kFaultFlags) fpu::ThrowFault(status);
-}
-
 Extended StepWidth(const NumericState& state) {
     const Extended width = state.B - state.A;
     fpu::RaiseFaults(width);
@@ -70,12 +64,12 @@ void RectangleSum::Advance(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         x = x + h;
         if (k < 0 && x == 0) [[unlikely]] {
-            RaiseFaults(x, s);
+            fpu::RaiseFaults(x, s);
             ThrowPole();
         }
         s = PowerAwayFromPole(x, k) + s;
     }
-    RaiseFaults(x, s);
+    fpu::RaiseFaults(x, s);
     x_ = x;
     s_ = s;
     remaining_ -= count;

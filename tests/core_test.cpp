@@ -89,6 +89,10 @@ struct SumCase {
     double inscribed, circumscribed;
 };
 
+void PrintTo(const SumCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SumCases : public CoreTest, public ::testing::WithParamInterface<SumCase> {};
 
 TEST_P(SumCases, BothSums) {

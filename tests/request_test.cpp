@@ -48,6 +48,10 @@ struct FailureCase {
     const char* message;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RequestFailures : public RequestTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(RequestFailures, ReportTheFirstFault) {
