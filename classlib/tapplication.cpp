@@ -37,13 +37,6 @@ void UseMetricSubstitutes() {
                                 QStringLiteral("Liberation Sans")});
 }
 
-}  // namespace
-
-TApplication* Application() {
-    return theApplication;
-}
-
-namespace {
 // Forms scale themselves to the screen's pixel density from their stored
 // font and text height; Qt's own device-pixel scaling on top would scale
 // twice, and would hide the density behind a fixed 96.
@@ -51,7 +44,12 @@ int& WithFormScaling(int& argc) {
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     return argc;
 }
+
 }  // namespace
+
+TApplication* Application() {
+    return theApplication;
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(WithFormScaling(argc), argv) {
     theApplication = this;

@@ -11,7 +11,14 @@ namespace qx {
 SumsJob::SumsJob(const NumericState& state)
     : entries_(state), totalPasses_(2 * std::int64_t{std::max<std::int32_t>(state.Steps, 0)}) {
     inscribed_.thread = std::thread([this] { Run(inscribed_, true); });
-    circumscribed_.thread = std::thread([this] { Run(circumscribed_, false); });
+    try {
+        circumscribed_.thread = std::thread([this] { Run(circumscribed_, false); });
+    } catch (...) {
+        // No second thread to be had: stop the first before giving up.
+        Cancel();
+        inscribed_.thread.join();
+        throw;
+    }
 }
 
 SumsJob::~SumsJob() {

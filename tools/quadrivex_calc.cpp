@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
                   << "INTEGRALE2(Rettangoli circoscritti)= " << results.circumscribed << '\n';
     } catch (const qx::EAbort&) {
         return kInterruptedExitCode;
-    } catch (const qx::Exception& e) {
+    } catch (const std::exception& e) {
         if (interrupted) return kInterruptedExitCode;
-        std::cerr << e.Message() << ".\n";
+        std::cerr << e.what() << ".\n";
         return 1;
     }
     return 0;
