@@ -67,6 +67,14 @@ protected:
         Type(form_->Edit5, n);
     }
 
+    // Clicks "Calcola" expecting an error box, which is answered with OK.
+    BoxSeen ClickCalcolaAndAnswerTheBox() {
+        BoxSeen seen;
+        AnswerNextBox(seen);
+        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        return seen;
+    }
+
     std::unique_ptr<TForm1> form_;
 };
 
@@ -243,9 +251,7 @@ TEST_F(WindowTest, AnErrorIsShownInAModalBoxAndTheWindowWorksOn) {
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     form_->Edit5->setText("0");
 
-    BoxSeen seen;
-    AnswerNextBox(seen);
-    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    const BoxSeen seen = ClickCalcolaAndAnswerTheBox();
     EXPECT_EQ(seen.text, "Floating point division by zero.");
     EXPECT_EQ(seen.title, Application()->Title());
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -261,18 +267,14 @@ TEST_F(WindowTest, AnErrorIsShownInAModalBoxAndTheWindowWorksOn) {
 }
 
 TEST_F(WindowTest, CalcolaOnTheFreshWindowReportsTheEmptyExponent) {
-    BoxSeen seen;
-    AnswerNextBox(seen);
-    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    const BoxSeen seen = ClickCalcolaAndAnswerTheBox();
     EXPECT_EQ(seen.text, "'' is not a valid integer value.");
     EXPECT_TRUE(form_->isEnabled());
 }
 
 TEST_F(WindowTest, MessagesShowTheTypedTextLiterally) {
     Enter("2", "<b>x</b>", "1", "4");
-    BoxSeen seen;
-    AnswerNextBox(seen);
-    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    const BoxSeen seen = ClickCalcolaAndAnswerTheBox();
     EXPECT_EQ(seen.text, "'<b>x</b>' is not a valid floating point value.");
 }
 
@@ -332,9 +334,7 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
 TEST_F(WindowTest, AnErrorInALongRequestShowsTheUsualBox) {
     // Steps of 2^-25 from -0.5 reach 0 exactly, half way: a pole.
     Enter("-1", "-0.5", "0.5", "33554432");
-    BoxSeen seen;
-    AnswerNextBox(seen);
-    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    const BoxSeen seen = ClickCalcolaAndAnswerTheBox();
     EXPECT_EQ(seen.text, "Floating point division by zero.");
     EXPECT_EQ(form_->Edit2->text(), "");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
