@@ -8,7 +8,18 @@
 #   ./quadrivex.sh bench         the speed figures
 # Missing Debian packages are installed first (with sudo when not root).
 set -euo pipefail
+# Paths the user gives are taken from where the script was started.
+CALLER_DIR=$PWD
 cd "$(dirname "$0")"
+ROOT=$PWD
+
+# in_caller_dir PATH: PATH as the user meant it, from the starting directory.
+in_caller_dir() {
+    case "$1" in
+        /*) printf '%s\n' "$1" ;;
+        *) printf '%s\n' "$CALLER_DIR/$1" ;;
+    esac
+}
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
           fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool)
@@ -26,12 +37,15 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build DIR [extra cmake options]
+# build DIR [extra cmake options].  On CI every warning is an error, so the
+# tree stays warning-free.
 build() {
     local dir=$1
     shift
     ensure_packages
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    local strict=()
+    [ "${CI:-}" = true ] && strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+    cmake -S . -B "$dir" -G Ninja "${strict[@]}" "$@" >/dev/null
     cmake --build "$dir"
 }
 
@@ -55,8 +69,8 @@ TXT
 
 case "${1:-}" in
     run)
-        build build
         need_display
+        build build
         exec build/app/quadrivex
         ;;
     test)
@@ -67,16 +81,18 @@ case "${1:-}" in
         run_tests build-sanitized -DQUADRIVEX_SANITIZE=ON -DQUADRIVEX_BENCHMARKS=OFF
         ;;
     calc)
+        # The build talks on standard error: standard output is the tool's.
         shift
-        build build >/dev/null
-        exec build/tools/quadrivex-calc "$@"
+        build build >&2
+        cd "$CALLER_DIR"
+        exec "$ROOT/build/tools/quadrivex-calc" "$@"
         ;;
     screenshot)
-        build build >/dev/null
-        QT_QPA_PLATFORM=offscreen exec build/tools/quadrivex-render "${2:-quadrivex.png}"
+        build build >&2
+        QT_QPA_PLATFORM=offscreen exec build/tools/quadrivex-render "$(in_caller_dir "${2:-quadrivex.png}")"
         ;;
     bench)
-        build build >/dev/null
+        build build >&2
         exec build/bench/quadrivex-bench
         ;;
     *)
