@@ -203,11 +203,12 @@ TEST_F(WindowTest, AtNinetySixPixelsPerInchTheStandInKeepsTheStoredPlaces) {
         {form_->Label9, form_->Edit6, 258}, {form_->Label1, nullptr, 328},
     };
     for (const auto& c : captions) {
-        EXPECT_NEAR(c.label->width(), c.storedWidth, std::max(2, c.storedWidth * 6 / 100)) << c.label->text().toStdString();
-        EXPECT_EQ(c.label->height(), c.label == form_->Label1 ? 19 : 16) << c.label->text().toStdString();
+        const std::string caption = c.label->text().toStdString();
+        EXPECT_NEAR(c.label->width(), c.storedWidth, std::max(2, c.storedWidth * 6 / 100)) << caption;
+        EXPECT_EQ(c.label->height(), c.label == form_->Label1 ? 19 : 16) << caption;
         if (c.boxBeside) {
             EXPECT_LE(c.label->x() + c.label->width(), std::max(c.boxBeside->x(), c.label->x() + c.storedWidth))
-                << c.label->text().toStdString();
+                << caption;
         }
     }
 }
@@ -302,7 +303,8 @@ TEST_F(WindowTest, TabbingToAControlOutOfSightScrollsItIntoView) {
     ASSERT_EQ(QApplication::focusWidget(), form_->Edit6);
     const QRect visible = form_->rect().adjusted(0, 0, -form_->findChild<QScrollBar*>("VertScrollBar")->width(),
                                                  -form_->findChild<QScrollBar*>("HorzScrollBar")->height());
-    EXPECT_TRUE(visible.contains(form_->Edit6->geometry())) << "Edit6 at " << form_->Edit6->x() << "," << form_->Edit6->y();
+    EXPECT_TRUE(visible.contains(form_->Edit6->geometry()))
+        << "Edit6 at " << form_->Edit6->x() << "," << form_->Edit6->y();
 }
 
 // A screen reader hears each box and button by a name of its own.
