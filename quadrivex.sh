@@ -6,6 +6,7 @@
 #   ./quadrivex.sh calc K A B N  the command-line tool
 #   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
 #   ./quadrivex.sh bench         the speed figures
+#   ./quadrivex.sh package       the Debian package, checked with lintian
 # Missing Debian packages are installed first (with sudo when not root).
 set -euo pipefail
 # Paths the user gives are taken from where the script was started.
@@ -22,7 +23,8 @@ in_caller_dir() {
 }
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
-          fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool)
+          librsvg2-bin qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool
+          desktop-file-utils appstream man-db groff-base dpkg-dev lintian)
 
 ensure_packages() {
     local missing=()
@@ -54,6 +56,29 @@ run_tests() {
     shift
     build "$dir" "$@"
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j2
+}
+
+# The .deb, built as Debian builds its own: the distribution's hardening
+# flags from dpkg-buildflags, installed under /usr, stripped, its library
+# dependencies computed; no tests, so no GoogleTest needed.  lintian must
+# find neither an error nor a warning.
+package() {
+    local dir=build-package
+    ensure_packages
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    local cxxflags ldflags
+    cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+    ldflags=$(dpkg-buildflags --get LDFLAGS)
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+          -DBUILD_TESTING=OFF -DQUADRIVEX_BENCHMARKS=OFF \
+          -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+    cmake --build "$dir"
+    rm -f "$dir"/*.deb
+    (cd "$dir" && cpack >/dev/null)
+    local deb
+    deb=$(ls "$dir"/*.deb)
+    lintian --fail-on error,warning "$deb"
+    echo "$deb"
 }
 
 need_display() {
@@ -95,8 +120,11 @@ case "${1:-}" in
         build build >&2
         exec build/bench/quadrivex-bench
         ;;
+    package)
+        package
+        ;;
     *)
-        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench" >&2
+        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench | package" >&2
         exit 2
         ;;
 esac

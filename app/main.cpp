@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
     qx::classlib::TApplication application(argc, argv);
+    // The desktop entry and metainfo the desktop knows the program by.
+    application.setDesktopFileName(QStringLiteral("io.github.quadrivex.quadrivex"));
     application.CreateForm<qx::ui::TForm1>();
     application.Run();
     return 0;

@@ -1,15 +1,17 @@
 #include "classlib/tapplication.h"
 
-#include <QFont>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "classlib/app_title.h"
-#include "classlib/system_locale.h"
+#include "classlib/form_font.h"
+#include "syslocale/system_locale.h"
 #include "classlib/tform.h"
 #include "errors/errors.h"
 
@@ -29,12 +31,14 @@ QString MessageOf(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-// Stored forms name the classic Windows dialog font.  Where it is missing, a
-// face of about its widths stands in, before whatever the system would pick.
-void UseMetricSubstitutes() {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                QStringLiteral("Liberation Sans")});
+// Qt's own texts (context menus, standard buttons) in Italian like the
+// program's, whatever the locale; in English where the translations are not
+// installed.
+void UseItalianQtTexts(QCoreApplication* application) {
+    auto* translator = new QTranslator(application);
+    if (translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    }
 }
 
 // Forms scale themselves to the screen's pixel density from their stored
@@ -55,8 +59,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(WithFormScalin
     theApplication = this;
     title_ = ApplicationTitleFromPath(applicationFilePath());
     setApplicationName(title_);
-    ReadSystemDecimalSeparator();
-    UseMetricSubstitutes();
+    syslocale::ReadSystemDecimalSeparator();
+    UseStoredFontSubstitutes();
+    UseItalianQtTexts(this);
     // Nothing is ever unsaved: agree to a session end straight away.
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});
     WatchTerminationSignals();
@@ -108,7 +113,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::event(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) RereadSystemDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange) syslocale::RereadSystemDecimalSeparator();
     return QApplication::event(event);
 }
 

@@ -3,18 +3,16 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <cstdlib>
 #include <limits>
 
+#include "classlib/form_font.h"
 #include "classlib/tapplication.h"
 
 namespace qx::classlib {
 
 void TControl::ApplyOwnFont() {
     if (parentFont_ || fontHeight_ == 0) return;
-    QFont font = Widget()->font();
-    font.setPixelSize(std::abs(fontHeight_));
-    Widget()->setFont(font);
+    Widget()->setFont(FontOfHeight(Widget()->font(), fontHeight_));
 }
 
 namespace {

@@ -8,8 +8,9 @@
 #include <QUiLoader>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <cstdlib>
 
+#include "classlib/form_font.h"
+#include "classlib/form_scroller.h"
 #include "classlib/scaling.h"
 #include "classlib/tapplication.h"
 #include "classlib/tcontrols.h"
@@ -105,7 +106,9 @@ QString HandlerName(const QString& slotSignature) {
 
 }  // namespace
 
-TForm::TForm(QWidget* owner) : QWidget(owner) {}
+TForm::TForm(QWidget* owner) : QWidget(owner) {
+    new FormScroller(this);  // a child object: lives as long as the form
+}
 
 void TForm::Publish(const QString& name, Handler handler) {
     handlers_.insert(name, std::move(handler));
@@ -149,8 +152,7 @@ void TForm::ApplyScaling() {
     const QScreen* screen = this->screen();
     const int ppi = screen ? qRound(screen->logicalDotsPerInch()) : pixelsPerInch_;
     if (ppi != pixelsPerInch_) fontHeight_ = MulDiv(fontHeight_, ppi, pixelsPerInch_);
-    QFont formFont = font();
-    if (fontHeight_ != 0) formFont.setPixelSize(std::abs(fontHeight_));
+    const QFont formFont = fontHeight_ != 0 ? FontOfHeight(font(), fontHeight_) : font();
     setFont(formFont);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, fontColor_);

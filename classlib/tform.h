@@ -2,7 +2,8 @@
 // the form is created: the form is the file's root object, the controls are
 // TLabel/TEdit/TButton, each button's OnClick is bound by name from the
 // file's connections to a handler the form publishes, and the stored fonts,
-// colours and sizes are applied as the screen's pixel density asks.
+// colours and sizes are applied as the screen's pixel density asks.  Scroll
+// bars come and go with the client area (see FormScroller).
 #pragma once
 
 #include <QColor>

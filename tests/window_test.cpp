@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QFile>
+#include <QFontInfo>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QScrollBar>
+#include <set>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -12,6 +19,7 @@
 #include <memory>
 
 #include "classlib/app_title.h"
+#include "classlib/form_font.h"
 #include "classlib/scaling.h"
 #include "classlib/tapplication.h"
 #include "numtext/separator.h"
@@ -101,7 +109,7 @@ TEST_F(WindowTest, ControlsCarryTheirStoredTexts) {
 TEST_F(WindowTest, FontsColoursAndPointers) {
     const QColor maroon(128, 0, 0), red(255, 0, 0), blue(0, 0, 255), silver(192, 192, 192);
     EXPECT_TRUE(form_->font().bold());
-    EXPECT_EQ(form_->font().pixelSize(), std::abs(form_->FontHeight()));
+    EXPECT_EQ(form_->font().pixelSize(), classlib::FontOfHeight(form_->font(), form_->FontHeight()).pixelSize());
     EXPECT_EQ(form_->Label4->palette().color(QPalette::WindowText), maroon);  // the form's font
     EXPECT_EQ(form_->Label4->font(), form_->font());
     EXPECT_EQ(form_->Label3->palette().color(QPalette::WindowText), red);
@@ -126,19 +134,20 @@ struct StoredPlace {
     QRect rect;
 };
 
+const StoredPlace kStoredPlaces[] = {
+    {"Label1", {96, 24, 328, 20}},  {"Label2", {24, 72, 136, 16}},  {"Edit1", {160, 64, 33, 28}},
+    {"Edit2", {352, 152, 81, 24}},  {"Button1", {24, 216, 65, 33}}, {"Label3", {96, 152, 256, 16}},
+    {"Button2", {24, 144, 65, 33}}, {"Label4", {168, 8, 123, 16}},  {"Label5", {304, 72, 18, 16}},
+    {"Label6", {376, 72, 18, 16}},  {"Edit3", {323, 64, 38, 24}},   {"Edit4", {392, 64, 41, 24}},
+    {"Label7", {48, 96, 143, 16}},  {"Edit5", {192, 96, 73, 24}},   {"Label8", {296, 96, 154, 16}},
+    {"Label9", {96, 184, 258, 16}}, {"Edit6", {352, 184, 81, 24}},
+};
+
 TEST_F(WindowTest, ControlsStandWhereTheStoredLayoutSays) {
     // The form's font measured against the stored text height of 16 gives
     // the ratio every control's edges are scaled by.
     const int measured = QFontMetrics(form_->font()).height();
-    const StoredPlace places[] = {
-        {"Label1", {96, 24, 328, 20}},  {"Label2", {24, 72, 136, 16}},  {"Edit1", {160, 64, 33, 28}},
-        {"Edit2", {352, 152, 81, 24}},  {"Button1", {24, 216, 65, 33}}, {"Label3", {96, 152, 256, 16}},
-        {"Button2", {24, 144, 65, 33}}, {"Label4", {168, 8, 123, 16}},  {"Label5", {304, 72, 18, 16}},
-        {"Label6", {376, 72, 18, 16}},  {"Edit3", {323, 64, 38, 24}},   {"Edit4", {392, 64, 41, 24}},
-        {"Label7", {48, 96, 143, 16}},  {"Edit5", {192, 96, 73, 24}},   {"Label8", {296, 96, 154, 16}},
-        {"Label9", {96, 184, 258, 16}}, {"Edit6", {352, 184, 81, 24}},
-    };
-    for (const auto& p : places) {
+    for (const auto& p : kStoredPlaces) {
         auto* w = form_->findChild<QWidget*>(p.name);
         ASSERT_TRUE(w) << p.name;
         const QRect scaled = classlib::ScaleByEdges(p.rect, measured, 16);
@@ -160,6 +169,69 @@ TEST_F(WindowTest, ControlsStandWhereTheStoredLayoutSays) {
     EXPECT_EQ(form_->frameGeometry().topLeft(), QPoint(236, 150));
 }
 
+// Where Debian's Liberation Sans stands in for the stored font at 96 pixels
+// per inch, the form's font measures the stored text height, so nothing is
+// rescaled: every control stands exactly where stored, the boxes in the
+// form's font are their stored height, and the captions come within a few
+// per cent of the stored label widths without reaching into a box beside
+// them further than the stored label did.
+TEST_F(WindowTest, AtNinetySixPixelsPerInchTheStandInKeepsTheStoredPlaces) {
+    if (qRound(form_->screen()->logicalDotsPerInch()) != 96) GTEST_SKIP() << "not at 96 ppi";
+    if (QFontInfo(form_->font()).family() != "Liberation Sans") GTEST_SKIP() << "Liberation Sans not installed";
+    EXPECT_EQ(QFontMetrics(form_->font()).height(), 16);
+    for (const auto& p : kStoredPlaces) {
+        auto* w = form_->findChild<QWidget*>(p.name);
+        ASSERT_TRUE(w) << p.name;
+        EXPECT_EQ(w->pos(), p.rect.topLeft()) << p.name;
+        if (qobject_cast<QPushButton*>(w)) {
+            EXPECT_EQ(w->size(), p.rect.size()) << p.name;
+        }
+        if (qobject_cast<TEdit*>(w)) {
+            EXPECT_EQ(w->width(), p.rect.width()) << p.name;
+            if (p.rect.height() == 24) {  // the boxes in the form's font size
+                EXPECT_EQ(w->height(), 24) << p.name;
+            }
+        }
+    }
+    const struct {
+        TLabel* label;
+        QWidget* boxBeside;
+        int storedWidth;
+    } captions[] = {
+        {form_->Label2, form_->Edit1, 136}, {form_->Label3, form_->Edit2, 256}, {form_->Label5, form_->Edit3, 18},
+        {form_->Label6, form_->Edit4, 18},  {form_->Label7, form_->Edit5, 143}, {form_->Label8, nullptr, 154},
+        {form_->Label9, form_->Edit6, 258}, {form_->Label1, nullptr, 328},
+    };
+    for (const auto& c : captions) {
+        const std::string caption = c.label->text().toStdString();
+        EXPECT_NEAR(c.label->width(), c.storedWidth, std::max(2, c.storedWidth * 6 / 100)) << caption;
+        EXPECT_EQ(c.label->height(), c.label == form_->Label1 ? 19 : 16) << caption;
+        if (c.boxBeside) {
+            EXPECT_LE(c.label->x() + c.label->width(), std::max(c.boxBeside->x(), c.label->x() + c.storedWidth))
+                << caption;
+        }
+    }
+}
+
+TEST(FormFont, TheStandInIsDrawnAtTheStoredFontsCellHeight) {
+    QFont stored(QStringLiteral("MS Sans Serif"));
+    stored.setBold(true);
+    if (QFontInfo(classlib::FontOfHeight(stored, -13)).family() != "Liberation Sans") {
+        GTEST_SKIP() << "Liberation Sans not installed";
+    }
+    const struct {
+        int storedHeight, pixelSize, cellHeight;
+    } rows[] = {{-13, 14, 16}, {13, 14, 16}, {-16, 17, 19}, {-8, 9, 10}};
+    for (const auto& r : rows) {
+        const QFont font = classlib::FontOfHeight(stored, r.storedHeight);
+        EXPECT_EQ(font.pixelSize(), r.pixelSize) << r.storedHeight;
+        EXPECT_EQ(QFontMetrics(font).height(), r.cellHeight) << r.storedHeight;
+        EXPECT_TRUE(font.bold());
+    }
+    // A face the form names itself is taken at its stored height.
+    EXPECT_EQ(classlib::FontOfHeight(QFont(QStringLiteral("Liberation Sans")), -13).pixelSize(), 13);
+}
+
 TEST_F(WindowTest, FontHeightFollowsThePixelDensity) {
     const int ppi = qRound(form_->screen()->logicalDotsPerInch());
     EXPECT_EQ(form_->FontHeight(), classlib::MulDiv(-13, ppi, 96));
@@ -176,6 +248,107 @@ TEST_F(WindowTest, ResizingMovesNothing) {
     QApplication::processEvents();
     EXPECT_EQ(form_->Edit6->pos(), before);
     EXPECT_EQ(form_->Edit6->size(), sizeBefore);
+}
+
+TEST_F(WindowTest, ScrollBarsComeWhenTheWindowIsSmallerThanItsControls) {
+    auto* horizontal = form_->findChild<QScrollBar*>("HorzScrollBar");
+    auto* vertical = form_->findChild<QScrollBar*>("VertScrollBar");
+    ASSERT_TRUE(horizontal && vertical);
+    EXPECT_FALSE(horizontal->isVisible());
+    EXPECT_FALSE(vertical->isVisible());
+    const QPoint edit6 = form_->Edit6->pos(), label8 = form_->Label8->pos();
+    // Farthest right: "Metodo dei Rettangoli"; lowest: ESCI.
+    const int extentRight = label8.x() + form_->Label8->width();
+    const int extentBottom = form_->Button1->y() + form_->Button1->height();
+
+    form_->resize(300, 150);
+    QApplication::processEvents();
+    EXPECT_TRUE(horizontal->isVisible());
+    EXPECT_TRUE(vertical->isVisible());
+    EXPECT_EQ(form_->Edit6->pos(), edit6) << "shrinking moves nothing";
+    EXPECT_EQ(vertical->x() + vertical->width(), 300);
+    EXPECT_EQ(horizontal->y() + horizontal->height(), 150);
+
+    horizontal->setValue(horizontal->maximum());
+    vertical->setValue(vertical->maximum());
+    EXPECT_EQ(form_->Label8->x() + form_->Label8->width(), vertical->x()) << "scrolled to the right edge";
+    EXPECT_EQ(form_->Button1->y() + form_->Button1->height(), horizontal->y()) << "scrolled to the bottom";
+    EXPECT_EQ(form_->Edit6->pos(), edit6 - QPoint(extentRight - vertical->x(), extentBottom - horizontal->y()));
+
+    form_->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_FALSE(horizontal->isVisible());
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_EQ(form_->Edit6->pos(), edit6) << "back where stored once all fits";
+    EXPECT_EQ(form_->Label8->pos(), label8);
+
+    // Only as wide as the controls: no bar at all.
+    form_->resize(extentRight, extentBottom);
+    QApplication::processEvents();
+    EXPECT_FALSE(horizontal->isVisible());
+    EXPECT_FALSE(vertical->isVisible());
+    // One pixel short in height: the vertical bar, which then takes width too.
+    form_->resize(extentRight, extentBottom - 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(vertical->isVisible());
+    EXPECT_TRUE(horizontal->isVisible());
+}
+
+TEST_F(WindowTest, TabbingToAControlOutOfSightScrollsItIntoView) {
+    form_->resize(200, 100);
+    QApplication::processEvents();
+    form_->Edit4->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->Edit4, Qt::Key_Tab);
+    QTest::keyClick(form_->Edit5, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form_->Edit6);
+    const QRect visible = form_->rect().adjusted(0, 0, -form_->findChild<QScrollBar*>("VertScrollBar")->width(),
+                                                 -form_->findChild<QScrollBar*>("HorzScrollBar")->height());
+    EXPECT_TRUE(visible.contains(form_->Edit6->geometry()))
+        << "Edit6 at " << form_->Edit6->x() << "," << form_->Edit6->y();
+}
+
+// A screen reader hears each box and button by a name of its own.
+TEST_F(WindowTest, EveryBoxAndButtonHasItsOwnAccessibleName) {
+    const struct {
+        QWidget* control;
+        const char* name;
+    } rows[] = {
+        {form_->Edit1, "Esponente (intero)"},
+        {form_->Edit3, "Estremo a"},
+        {form_->Edit4, "Estremo b"},
+        {form_->Edit5, "Numero dei passi n"},
+        {form_->Edit2, "INTEGRALE1, rettangoli inscritti"},
+        {form_->Edit6, "INTEGRALE2, rettangoli circoscritti"},
+        {form_->Button2, "Calcola"},
+        {form_->Button1, "Esci"},
+    };
+    std::set<QString> names, descriptions;
+    for (const auto& r : rows) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(r.control);
+        ASSERT_TRUE(accessible) << r.name;
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(r.name));
+        const QString description = accessible->text(QAccessible::Description);
+        EXPECT_FALSE(description.isEmpty()) << r.name;
+        names.insert(accessible->text(QAccessible::Name));
+        descriptions.insert(description);
+    }
+    EXPECT_EQ(names.size(), std::size(rows));
+    EXPECT_EQ(descriptions.size(), std::size(rows));
+}
+
+// Qt's own texts are Italian like the program's, here under LC_ALL=C.
+TEST_F(WindowTest, QtsOwnTextsAreItalian) {
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + "/qtbase_it.qm")) GTEST_SKIP() << "qt6-translations-l10n not installed";
+    std::unique_ptr<QMenu> menu(form_->Edit1->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text().remove(u'&').section(u'\t', 0, 0);
+    }
+    EXPECT_EQ(texts.join(", ").toStdString(), "Annulla, Rifai, Taglia, Copia, Incolla, Elimina, Seleziona tutto");
+    QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), "Sì");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(u'&'), "Annulla");
 }
 
 TEST_F(WindowTest, FocusStartsInTheExponentAndTabCyclesInStoredOrder) {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "classlib/system_locale.h"
+#include "syslocale/system_locale.h"
 #include "core/numeric_state.h"
 #include "core/sums_job.h"
 #include "errors/errors.h"
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 
-    qx::classlib::ReadSystemDecimalSeparator();
+    qx::syslocale::ReadSystemDecimalSeparator();
     qx::NumericState state;
     TerminalWaiter waiter;
     try {

@@ -42,6 +42,9 @@ public:
     void Button2Click(QObject* sender);
 
     NumericState State;
+
+private:
+    void NameControlsForAssistiveTools();
 };
 
 }  // namespace qx::ui

@@ -2,7 +2,7 @@
 // into the program's separator setting.
 #pragma once
 
-namespace qx::classlib {
+namespace qx::syslocale {
 
 // At start-up.
 void ReadSystemDecimalSeparator();
@@ -11,4 +11,4 @@ void ReadSystemDecimalSeparator();
 // first, so the variables are read afresh here.
 void RereadSystemDecimalSeparator();
 
-}  // namespace qx::classlib
+}  // namespace qx::syslocale

@@ -1,11 +1,11 @@
-#include "classlib/system_locale.h"
+#include "syslocale/system_locale.h"
 
 #include <QLocale>
 #include <QtGlobal>
 
 #include "numtext/separator.h"
 
-namespace qx::classlib {
+namespace qx::syslocale {
 namespace {
 void UseDecimalSymbolOf(const QLocale& locale) {
     numtext::SetDecimalSeparator(locale.decimalPoint().toStdString());
@@ -25,4 +25,4 @@ void RereadSystemDecimalSeparator() {
     UseDecimalSymbolOf(QLocale::c());
 }
 
-}  // namespace qx::classlib
+}  // namespace qx::syslocale

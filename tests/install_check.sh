@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks one part of an install tree (made by `cmake --install BUILD --prefix STAGE`):
+#   install_check.sh icons STAGE SIZE...   every hicolor PNG present, of its size, and the SVG
+#   install_check.sh desktop STAGE         desktop-file-validate on the desktop entry
+#   install_check.sh metainfo STAGE        appstreamcli on the metainfo and the tree
+#   install_check.sh man STAGE PAGE...     each manual page present and rendering without warnings
+# Exit 77 (skipped) when the validator is not installed.
+set -uo pipefail
+what=$1 stage=$2
+shift 2
+share=$stage/share
+app_id=io.github.quadrivex.quadrivex
+fail() { echo "FAIL: $*"; status=1; }
+status=0
+
+need() {
+    command -v "$1" >/dev/null || { echo "$1 not installed ($2): skipped"; exit 77; }
+}
+
+# Width and height from a PNG's header chunk (bytes 16 to 23, big-endian).
+png_size() {
+    local bytes
+    bytes=$(od -An -tu1 -j16 -N8 "$1" | tr -s ' ')
+    set -- $bytes
+    echo "$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))x$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))"
+}
+
+case $what in
+icons)
+    for size in "$@"; do
+        png=$share/icons/hicolor/${size}x${size}/apps/quadrivex.png
+        if [ ! -f "$png" ]; then fail "$png missing"; continue; fi
+        [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
+        [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png"), not ${size}x${size}"
+    done
+    svg=$share/icons/hicolor/scalable/apps/quadrivex.svg
+    grep -q '<svg' "$svg" 2>/dev/null || fail "$svg missing"
+    ;;
+desktop)
+    need desktop-file-validate desktop-file-utils
+    entry=$share/applications/$app_id.desktop
+    [ -f "$entry" ] || fail "$entry missing"
+    out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate failed"
+    [ -z "$out" ] || fail "desktop-file-validate: $out"
+    ;;
+metainfo)
+    need appstreamcli appstream
+    out=$(appstreamcli validate --no-net --pedantic "$share/metainfo/$app_id.metainfo.xml" 2>&1) ||
+        fail "appstreamcli validate: $out"
+    out=$(appstreamcli validate-tree --no-net "$stage" 2>&1) || fail "appstreamcli validate-tree: $out"
+    ;;
+man)
+    need man man-db
+    for page in "$@"; do
+        file=$share/man/man1/$page.1.gz
+        if [ ! -f "$file" ]; then fail "$file missing"; continue; fi
+        # As lintian checks a manual page: every warning of man and groff counts.
+        out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
+        [ -z "$out" ] || fail "$page(1): $out"
+        LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "$page(1) renders no NAME"
+    done
+    ;;
+*)
+    echo "unknown check $what"
+    exit 2
+    ;;
+esac
+[ $status -eq 0 ] && echo "ok: $what"
+exit $status
