@@ -190,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"RunningSumOverflows", 1, 0, 1e4932L, 3, kOverflow},
         EngineCase{"ProductOverflows", 1, 0, 1e2500L, 1000, kOverflow},
         EngineCase{"AbscissaOverflows", 1, -1e4932L, 0, 1, kOverflow},
-        EngineCase{"LeftOverflowsRightHitsPole", -1, -2 * kTiny, 0, 2, kOverflow}),
+        EngineCase{"LeftOverflowsRightHitsPole", -1, -2 * kTiny, 0, 2, kOverflow},
+        EngineCase{"LeftHitsPoleRightOverflows", -1, 0, 2 * kTiny, 2, kPole}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The table's chain cases are what their names say.
