@@ -24,20 +24,21 @@ constexpr std::int64_t kRingBlocks = 6;
 enum class Stage { Free, Abscissae, Powering, Powers };
 
 struct Block {
-    // The abscissae of the block's steps, then, in place, their powers.
-    // `left` has one entry more: the abscissa after the block's last step,
-    // which is the circumscribed sum's last sample when the chains agree.
-    std::vector<Extended> left;
-    std::vector<Extended> right;
+    // The abscissae of the block's steps for each sum, then, in place, their
+    // powers.  `inscribed` has one entry more: the abscissa after the block's
+    // last step, which is the circumscribed sum's last sample when the chains
+    // agree.
+    std::vector<Extended> inscribed;
+    std::vector<Extended> circumscribed;
     std::int64_t firstStep = 0;
     std::int64_t steps = 0;
-    // The chains agree: the circumscribed powers are left[1 ..].
+    // The chains agree: the circumscribed powers are inscribed[1 ..].
     bool shared = false;
     bool fault = false;
     // The abscissae before the block's first step, where the reference path
     // picks up if the block reports a fault.
-    Extended leftBefore = 0;
-    Extended rightBefore = 0;
+    Extended inscribedBefore = 0;
+    Extended circumscribedBefore = 0;
     Stage stage = Stage::Free;
 };
 
@@ -46,8 +47,8 @@ struct Block {
 struct Ring {
     explicit Ring(std::int64_t blockSteps) : blockSteps(blockSteps), blocks(kRingBlocks) {
         for (Block& b : blocks) {
-            b.left.resize(blockSteps + 1);
-            b.right.resize(blockSteps);
+            b.inscribed.resize(blockSteps + 1);
+            b.circumscribed.resize(blockSteps);
         }
     }
     std::int64_t blockSteps;
@@ -120,11 +121,11 @@ struct SumsEngine::Impl {
     Extended h = 0;
 
     // The serial pass's chains, touched only by the worker holding it.
-    Extended xLeft = 0;
-    Extended xRight = 0;
+    Extended xInscribed = 0;
+    Extended xCircumscribed = 0;
     // The running sums, touched only by the worker adding.
-    Extended sLeft = 0;
-    Extended sRight = 0;
+    Extended sInscribed = 0;
+    Extended sCircumscribed = 0;
 
     std::mutex mutex;
     std::condition_variable work;
@@ -141,10 +142,10 @@ struct SumsEngine::Impl {
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> passesDone{0};
     bool cancelled = false;
-    Extended leftResult = 0;
-    Extended rightResult = 0;
-    std::exception_ptr leftError;
-    std::exception_ptr rightError;
+    Extended inscribedResult = 0;
+    Extended circumscribedResult = 0;
+    std::exception_ptr inscribedError;
+    std::exception_ptr circumscribedError;
 
     std::thread threads[kWorkers];
 };
@@ -158,8 +159,8 @@ SumsEngine::Impl::Impl(const NumericState& state, std::int64_t blockSteps)
     const RectangleSum inscribed(Sum::Inscribed, state);
     const RectangleSum circumscribed(Sum::Circumscribed, state);
     h = inscribed.Step();
-    xLeft = inscribed.Point().x;
-    xRight = circumscribed.Point().x;
+    xInscribed = inscribed.Point().x;
+    xCircumscribed = circumscribed.Point().x;
 }
 
 void SumsEngine::Impl::Work() {
@@ -250,49 +251,49 @@ Task SumsEngine::Impl::Pick(std::int64_t& index) {
 void SumsEngine::Impl::MakeAbscissae(Block& b, std::int64_t index) {
     b.firstStep = index * ring->blockSteps;
     b.steps = std::min(ring->blockSteps, steps - b.firstStep);
-    b.leftBefore = xLeft;
-    b.rightBefore = xRight;
+    b.inscribedBefore = xInscribed;
+    b.circumscribedBefore = xCircumscribed;
     // Locals, so that the chains stay in the unit's registers.
     const Extended step = h;
-    Extended xl = xLeft;
-    Extended xr = xRight;
-    Extended* left = b.left.data();
-    Extended* right = b.right.data();
+    Extended xi = xInscribed;
+    Extended xc = xCircumscribed;
+    Extended* inscribed = b.inscribed.data();
+    Extended* circumscribed = b.circumscribed.data();
     for (std::int64_t j = 0; j < b.steps; ++j) {
-        xl = xl + step;
-        xr = xr + step;
-        left[j] = xl;
-        right[j] = xr;
+        xi = xi + step;
+        xc = xc + step;
+        inscribed[j] = xi;
+        circumscribed[j] = xc;
     }
-    left[b.steps] = xl + step;
-    xLeft = xl;
-    xRight = xr;
+    inscribed[b.steps] = xi + step;
+    xInscribed = xi;
+    xCircumscribed = xc;
     // Equal values have equal powers (+0 and −0 included), and chains that
     // agree once agree from then on.
-    b.shared = left[1] == right[0];
-    b.fault = TakeFaultFlags(xl, xr);
+    b.shared = inscribed[1] == circumscribed[0];
+    b.fault = TakeFaultFlags(xi, xc);
 }
 
 void SumsEngine::Impl::MakePowers(Block& b) const {
     if (b.fault) return;
-    bool pole = PowersInPlace(b.left.data(), b.shared ? b.steps + 1 : b.steps, entries.Exponent);
-    if (!b.shared) pole = PowersInPlace(b.right.data(), b.steps, entries.Exponent) || pole;
+    bool pole = PowersInPlace(b.inscribed.data(), b.shared ? b.steps + 1 : b.steps, entries.Exponent);
+    if (!b.shared) pole = PowersInPlace(b.circumscribed.data(), b.steps, entries.Exponent) || pole;
     b.fault = TakeFaultFlags() || pole;
 }
 
 // Both running sums over the block, in order; false if one overflowed.
 bool SumsEngine::Impl::AddToSums(const Block& b) {
-    const Extended* left = b.left.data();
-    const Extended* right = b.shared ? left + 1 : b.right.data();
-    Extended sl = sLeft;
-    Extended sr = sRight;
+    const Extended* inscribed = b.inscribed.data();
+    const Extended* circumscribed = b.shared ? inscribed + 1 : b.circumscribed.data();
+    Extended si = sInscribed;
+    Extended sc = sCircumscribed;
     for (std::int64_t j = 0; j < b.steps; ++j) {
-        sl = left[j] + sl;
-        sr = right[j] + sr;
+        si = inscribed[j] + si;
+        sc = circumscribed[j] + sc;
     }
-    if (TakeFaultFlags(sl, sr)) return false;
-    sLeft = sl;
-    sRight = sr;
+    if (TakeFaultFlags(si, sc)) return false;
+    sInscribed = si;
+    sCircumscribed = sc;
     passesDone.fetch_add(2 * b.steps, std::memory_order_relaxed);
     return true;
 }
@@ -315,29 +316,29 @@ void SumsEngine::Impl::RunOnReference(RectangleSum& sum) {
 // request stores it.
 void SumsEngine::Impl::Finish() {
     std::int64_t from = steps;
-    SumPoint left{xLeft, sLeft};
-    SumPoint right{xRight, sRight};
+    SumPoint inscribed{xInscribed, sInscribed};
+    SumPoint circumscribed{xCircumscribed, sCircumscribed};
     if (faultAt >= 0) {
         const Block& b = At(faultAt);
         from = b.firstStep;
-        left.x = b.leftBefore;
-        right.x = b.rightBefore;
+        inscribed.x = b.inscribedBefore;
+        circumscribed.x = b.circumscribedBefore;
         passesDone.store(2 * from, std::memory_order_relaxed);
     }
     try {
-        RectangleSum sum(entries, left, from);
+        RectangleSum sum(entries, inscribed, from);
         RunOnReference(sum);
-        if (!cancelled) leftResult = sum.Result();
+        if (!cancelled) inscribedResult = sum.Result();
     } catch (...) {
-        leftError = std::current_exception();
+        inscribedError = std::current_exception();
     }
-    if (!leftError && !cancelled) {
+    if (!inscribedError && !cancelled) {
         try {
-            RectangleSum sum(entries, right, from);
+            RectangleSum sum(entries, circumscribed, from);
             RunOnReference(sum);
-            if (!cancelled) rightResult = sum.Result();
+            if (!cancelled) circumscribedResult = sum.Result();
         } catch (...) {
-            rightError = std::current_exception();
+            circumscribedError = std::current_exception();
         }
     }
     const std::lock_guard lock(mutex);
@@ -400,11 +401,11 @@ void SumsEngine::Cancel() {
 
 void SumsEngine::StoreInto(NumericState& state) {
     Wait();
-    if (impl_->leftError) std::rethrow_exception(impl_->leftError);
+    if (impl_->inscribedError) std::rethrow_exception(impl_->inscribedError);
     if (impl_->cancelled) throw EAbort();
-    state.Integral1 = impl_->leftResult;
-    if (impl_->rightError) std::rethrow_exception(impl_->rightError);
-    state.Integral2 = impl_->rightResult;
+    state.Integral1 = impl_->inscribedResult;
+    if (impl_->circumscribedError) std::rethrow_exception(impl_->circumscribedError);
+    state.Integral2 = impl_->circumscribedResult;
 }
 
 }  // namespace qx

@@ -102,11 +102,11 @@ NumericState Request(std::int32_t k, Extended a, Extended b, std::int32_t n) {
 std::int64_t FirstAgreement(const NumericState& s) {
     const fpu::Scope environment;
     const Extended h = (s.B - s.A) / static_cast<Extended>(s.Steps);
-    Extended left = s.A - h, right = s.A;
+    Extended inscribed = s.A - h, circumscribed = s.A;
     for (std::int64_t j = 0; j < s.Steps; ++j) {
-        left = left + h;
-        if (left == right) return j;
-        right = right + h;
+        inscribed = inscribed + h;
+        if (inscribed == circumscribed) return j;
+        circumscribed = circumscribed + h;
     }
     return -1;
 }
@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"NoStepsNoWidth", 2, 1, 1, 0, "EInvalidOp: Invalid floating point operation"},
         EngineCase{"ZeroHitWithPositiveExponent", 3, -1, 1, 64, ""},
         EngineCase{"PoleInBothSums", -1, -1, 1, 64, kPole},
-        EngineCase{"PoleInLeftSumOnly", -1, 0, 1, 40, kPole},
-        EngineCase{"PoleInRightSumOnly", -1, -1, 0, 64, kPole},
+        EngineCase{"PoleInInscribedSumOnly", -1, 0, 1, 40, kPole},
+        EngineCase{"PoleInCircumscribedSumOnly", -1, -1, 0, 64, kPole},
         EngineCase{"NegativeZeroLowerBound", 2, -0.0L, 1, 40, ""},
         EngineCase{"NegativeZeroLowerBoundPole", -1, -0.0L, 1, 40, kPole},
         EngineCase{"NegativeZeroBothBounds", -1, -0.0L, 0, 40, kPole},
@@ -184,14 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"NeverMergeGrowing", 5, 0.7L, 7.3L, 166, ""},
         EngineCase{"PowersOverflowInBoth", 2, 1e2466L, 1.1e2466L, 40, kOverflow},
         EngineCase{"BothOverflow", 3, 0, 1e2000L, 10, kOverflow},
-        EngineCase{"OnlyRightSumOverflows", 2, 0, 1.1e2466L, 1, kOverflow},
-        EngineCase{"OnlyRightSumOverflowsAtItsLastStep", 2, 0, 1.1e2466L, 40, kOverflow},
-        EngineCase{"OnlyLeftSumOverflows", 2, 1.1e2466L, 0, 40, kOverflow},
+        EngineCase{"OnlyCircumscribedSumOverflows", 2, 0, 1.1e2466L, 1, kOverflow},
+        EngineCase{"OnlyCircumscribedSumOverflowsAtItsLastStep", 2, 0, 1.1e2466L, 40, kOverflow},
+        EngineCase{"OnlyInscribedSumOverflows", 2, 1.1e2466L, 0, 40, kOverflow},
         EngineCase{"RunningSumOverflows", 1, 0, 1e4932L, 3, kOverflow},
         EngineCase{"ProductOverflows", 1, 0, 1e2500L, 1000, kOverflow},
         EngineCase{"AbscissaOverflows", 1, -1e4932L, 0, 1, kOverflow},
-        EngineCase{"LeftOverflowsRightHitsPole", -1, -2 * kTiny, 0, 2, kOverflow},
-        EngineCase{"LeftHitsPoleRightOverflows", -1, 0, 2 * kTiny, 2, kPole}),
+        EngineCase{"InscribedOverflowsCircumscribedHitsPole", -1, -2 * kTiny, 0, 2, kOverflow},
+        EngineCase{"InscribedHitsPoleCircumscribedOverflows", -1, 0, 2 * kTiny, 2, kPole}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The table's chain cases are what their names say.

@@ -61,11 +61,9 @@ TEST(GoldenBits, Power) {
     }
 }
 
-enum class End { Left, Right };
-
 struct SumRow {
     const char* name;
-    End end;
+    Sum sum;
     std::int32_t k;
     Extended a, b;
     std::int32_t n;
@@ -86,7 +84,7 @@ TEST_P(GoldenSums, Bits) {
     s.A = r.a;
     s.B = r.b;
     s.Steps = r.n;
-    const Extended got = r.end == End::Left ? InscribedSum(s) : CircumscribedSum(s);
+    const Extended got = r.sum == Sum::Inscribed ? InscribedSum(s) : CircumscribedSum(s);
     EXPECT_TRUE(SameBits(got, r.expected)) << "gave " << Bits(got) << ", expected " << Bits(r.expected);
 }
 
@@ -98,13 +96,13 @@ TEST_P(GoldenSums, Bits) {
 INSTANTIATE_TEST_SUITE_P(
     Pinned, GoldenSums,
     ::testing::Values(
-        SumRow{"SteepPoleLeft", End::Left, -3, -1.5L, 3.3L, 13, -0xe.ab29d9bbd8da768p+11L},
-        SumRow{"SteepPoleRight", End::Right, -3, -1.5L, 3.3L, 13, -0xe.ab260558dffca6ep+11L},
-        SumRow{"CubeReciprocalNearThePole", End::Left, -3, -0.7L, 2, 30, 0xa.c87d8d094f1114ep+10L},
-        SumRow{"CubeAwayFromThePole", End::Right, 3, 0x1p-20L, 1.1L, 100, 0xb.f2bf0273c49dd58p-5L},
-        SumRow{"LinearLeft", End::Left, 1, -1.5L, 1, 100, -0xa.80000000000001bp-4L},
-        SumRow{"LinearRight", End::Right, 1, -1.5L, 1, 100, -0x9.80000000000001dp-4L},
-        SumRow{"SquareRight", End::Right, 2, -0.7L, 2, 100, 0xb.509a275e12dacedp-2L}),
+        SumRow{"SteepPoleInscribed", Sum::Inscribed, -3, -1.5L, 3.3L, 13, -0xe.ab29d9bbd8da768p+11L},
+        SumRow{"SteepPoleCircumscribed", Sum::Circumscribed, -3, -1.5L, 3.3L, 13, -0xe.ab260558dffca6ep+11L},
+        SumRow{"CubeReciprocalNearThePole", Sum::Inscribed, -3, -0.7L, 2, 30, 0xa.c87d8d094f1114ep+10L},
+        SumRow{"CubeAwayFromThePole", Sum::Circumscribed, 3, 0x1p-20L, 1.1L, 100, 0xb.f2bf0273c49dd58p-5L},
+        SumRow{"LinearInscribed", Sum::Inscribed, 1, -1.5L, 1, 100, -0xa.80000000000001bp-4L},
+        SumRow{"LinearCircumscribed", Sum::Circumscribed, 1, -1.5L, 1, 100, -0x9.80000000000001dp-4L},
+        SumRow{"SquareCircumscribed", Sum::Circumscribed, 2, -0.7L, 2, 100, 0xb.509a275e12dacedp-2L}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
