@@ -123,6 +123,7 @@ struct SumsEngine::Impl {
     // The serial pass's chains, touched only by the worker holding it.
     Extended xInscribed = 0;
     Extended xCircumscribed = 0;
+    bool chainsAgree = false;
     // The running sums, touched only by the worker adding.
     Extended sInscribed = 0;
     Extended sCircumscribed = 0;
@@ -259,18 +260,29 @@ void SumsEngine::Impl::MakeAbscissae(Block& b, std::int64_t index) {
     Extended xc = xCircumscribed;
     Extended* inscribed = b.inscribed.data();
     Extended* circumscribed = b.circumscribed.data();
-    for (std::int64_t j = 0; j < b.steps; ++j) {
-        xi = xi + step;
-        xc = xc + step;
-        inscribed[j] = xi;
-        circumscribed[j] = xc;
+    if (chainsAgree) {
+        // Only one chain is stored; the other still runs, for the reference
+        // path to pick up from should a fault come.
+        for (std::int64_t j = 0; j < b.steps; ++j) {
+            xi = xi + step;
+            xc = xc + step;
+            inscribed[j] = xi;
+        }
+    } else {
+        for (std::int64_t j = 0; j < b.steps; ++j) {
+            xi = xi + step;
+            xc = xc + step;
+            inscribed[j] = xi;
+            circumscribed[j] = xc;
+        }
     }
     inscribed[b.steps] = xi + step;
     xInscribed = xi;
     xCircumscribed = xc;
     // Equal values have equal powers (+0 and −0 included), and chains that
     // agree once agree from then on.
-    b.shared = inscribed[1] == circumscribed[0];
+    b.shared = chainsAgree || inscribed[1] == circumscribed[0];
+    chainsAgree = b.shared;
     b.fault = TakeFaultFlags(xi, xc);
 }
 
@@ -284,12 +296,23 @@ void SumsEngine::Impl::MakePowers(Block& b) const {
 // Both running sums over the block, in order; false if one overflowed.
 bool SumsEngine::Impl::AddToSums(const Block& b) {
     const Extended* inscribed = b.inscribed.data();
-    const Extended* circumscribed = b.shared ? inscribed + 1 : b.circumscribed.data();
     Extended si = sInscribed;
     Extended sc = sCircumscribed;
-    for (std::int64_t j = 0; j < b.steps; ++j) {
-        si = inscribed[j] + si;
-        sc = circumscribed[j] + sc;
+    if (b.shared) {
+        // Each power is read once and serves both sums, a step apart.
+        Extended power = inscribed[0];
+        for (std::int64_t j = 0; j < b.steps; ++j) {
+            const Extended next = inscribed[j + 1];
+            si = power + si;
+            sc = next + sc;
+            power = next;
+        }
+    } else {
+        const Extended* circumscribed = b.circumscribed.data();
+        for (std::int64_t j = 0; j < b.steps; ++j) {
+            si = inscribed[j] + si;
+            sc = circumscribed[j] + sc;
+        }
     }
     if (TakeFaultFlags(si, sc)) return false;
     sInscribed = si;
