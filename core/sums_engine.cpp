@@ -339,14 +339,19 @@ void SumsEngine::Impl::RunOnReference(RectangleSum& sum) {
 // request stores it.
 void SumsEngine::Impl::Finish() {
     std::int64_t from = steps;
-    SumPoint inscribed{xInscribed, sInscribed};
-    SumPoint circumscribed{xCircumscribed, sCircumscribed};
+    SumPoint inscribed{0, sInscribed};
+    SumPoint circumscribed{0, sCircumscribed};
     if (faultAt >= 0) {
+        // The serial pass may still be busy further on: take the abscissae
+        // from the block, not from the chains.
         const Block& b = At(faultAt);
         from = b.firstStep;
         inscribed.x = b.inscribedBefore;
         circumscribed.x = b.circumscribedBefore;
         passesDone.store(2 * from, std::memory_order_relaxed);
+    } else {
+        inscribed.x = xInscribed;
+        circumscribed.x = xCircumscribed;
     }
     try {
         RectangleSum sum(entries, inscribed, from);
