@@ -6,6 +6,7 @@
 // nothing.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,13 +25,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Best of `runs` wall-clock times, in seconds.
-double Seconds(int runs, const std::function<void()>& work) {
-    double best = 1e300;
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Best of `runs` wall-clock times, in seconds, and the processor time, all
+// threads together, of that run.
+struct Time {
+    double wall = 1e300;
+    double cpu = 0;
+};
+
+Time Seconds(int runs, const std::function<void()>& work) {
+    Time best;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        if (wall < best.wall) best = {wall, ProcessCpuSeconds() - cpuStart};
     }
     return best;
 }
@@ -87,11 +102,12 @@ struct Row {
 
 void Measure(const Row& row) {
     const double n = row.request.Steps;
-    const double reference = Seconds(row.runs, [&] { Reference(row.request); });
-    const double workers = Seconds(row.runs, [&] { TwoWorkers(row.request); });
-    const double engine = Seconds(row.runs, [&] { Engine(row.request); });
-    std::printf("%-28s %10.2f %12.2f %10.2f %9.2fx %9.2fx\n", row.label, 1e9 * reference / n, 1e9 * workers / n,
-                1e9 * engine / n, reference / engine, workers / engine);
+    const Time reference = Seconds(row.runs, [&] { Reference(row.request); });
+    const Time workers = Seconds(row.runs, [&] { TwoWorkers(row.request); });
+    const Time engine = Seconds(row.runs, [&] { Engine(row.request); });
+    std::printf("%-28s %10.2f %12.2f %10.2f %9.2fx %9.2fx   %6.2f %6.2f %6.2f\n", row.label, 1e9 * reference.wall / n,
+                1e9 * workers.wall / n, 1e9 * engine.wall / n, reference.wall / engine.wall,
+                workers.wall / engine.wall, 1e9 * reference.cpu / n, 1e9 * workers.cpu / n, 1e9 * engine.cpu / n);
     std::fflush(stdout);
 }
 
@@ -122,8 +138,8 @@ int main() {
     // Memory first, so that the peak is the engine's and not the benchmark's.
     PeakMemoryAtTheLargestRequest();
     std::printf("\nns per step, both sums:\n");
-    std::printf("%-28s %10s %12s %10s %10s %10s\n", "request", "reference", "two workers", "engine",
-                "vs ref", "vs workers");
+    std::printf("%-28s %10s %12s %10s %10s %10s   %s\n", "request", "reference", "two workers", "engine", "vs ref",
+                "vs workers", "processor ns (all threads): ref, workers, engine");
     const Row rows[] = {
         {"k=3 [0, 2] n=10^7", Request(3, 0, 2, 10'000'000), 3},
         {"k=3 [0, 2] n=10^8", Request(3, 0, 2, 100'000'000), 1},
@@ -131,6 +147,6 @@ int main() {
         {"k=-2 [-1.5, 2.5] n=10^7", Request(-2, -1.5L, 2.5L, 10'000'000), 3},
     };
     for (const Row& row : rows) Measure(row);
-    std::printf("(best of 3 runs, one run at 10^8; \"apart\": the two sums' abscissae never agree)\n");
+    std::printf("(wall clock, best of 3 runs, one run at 10^8; \"apart\": the two sums' abscissae never agree)\n");
     return 0;
 }
