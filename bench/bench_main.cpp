@@ -1,41 +1,62 @@
-// quadrivex-bench: time per step of the compute request's two sums, k = 3 on
-// [0, 2], for n = 10^6, 10^7 and 10^8: one after the other on one thread
-// (the reference), on the two workers (the engine), and a plain powl loop
-// for comparison.  Prints figures; asserts nothing.
+// quadrivex-bench: time per step of a request's two sums (both sums counted
+// together) on three paths: the reference model on one thread, one sum after
+// the other; the former engine, one worker thread per sum, kept here as a
+// copy of its loop; and the engine.  Then the engine's peak memory on the
+// largest request, cancelled after a few seconds.  Prints figures; asserts
+// nothing.
 
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "core/fpu.h"
 #include "core/sums.h"
-#include "core/sums_job.h"
+#include "core/sums_engine.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Best of `runs` wall-clock times, in seconds.
-double Seconds(int runs, const std::function<void()>& work) {
-    double best = 1e300;
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Best of `runs` wall-clock times, in seconds, and the processor time, all
+// threads together, of that run.
+struct Time {
+    double wall = 1e300;
+    double cpu = 0;
+};
+
+Time Seconds(int runs, const std::function<void()>& work) {
+    Time best;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
+        const double cpuStart = ProcessCpuSeconds();
         work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        if (wall < best.wall) best = {wall, ProcessCpuSeconds() - cpuStart};
     }
     return best;
 }
 
 volatile long double sink;
 
-qx::NumericState Request(std::int32_t n) {
+qx::NumericState Request(std::int32_t k, long double a, long double b, std::int32_t n) {
     qx::NumericState s;
-    s.Exponent = 3;
-    s.A = 0;
-    s.B = 2;
+    s.Exponent = k;
+    s.A = a;
+    s.B = b;
     s.Steps = n;
     return s;
 }
@@ -44,62 +65,88 @@ void Reference(const qx::NumericState& s) {
     sink = qx::InscribedSum(s) + qx::CircumscribedSum(s);
 }
 
+// The former engine: each sum whole on its own worker, in chunks of 2^16
+// passes with a progress store and a cancel check between them.
+void TwoWorkers(const qx::NumericState& s) {
+    std::atomic<bool> cancel{false};
+    long double results[2] = {};
+    auto run = [&](qx::Sum which, long double& result) {
+        const qx::fpu::Scope environment;
+        qx::RectangleSum sum(which, s);
+        std::atomic<std::int64_t> done{0};
+        while (sum.Remaining() > 0 && !cancel.load(std::memory_order_relaxed)) {
+            sum.Advance(std::int64_t{1} << 16);
+            done.store(sum.Passes() - sum.Remaining(), std::memory_order_relaxed);
+        }
+        result = sum.Result();
+    };
+    std::thread inscribed(run, qx::Sum::Inscribed, std::ref(results[0]));
+    std::thread circumscribed(run, qx::Sum::Circumscribed, std::ref(results[1]));
+    inscribed.join();
+    circumscribed.join();
+    sink = results[0] + results[1];
+}
+
 void Engine(const qx::NumericState& s) {
     qx::NumericState state = s;
-    qx::SumsJob job(state);
-    job.StoreInto(state);
+    qx::SumsEngine engine(state);
+    engine.StoreInto(state);
     sink = state.Integral1 + state.Integral2;
 }
 
-void PowlLoop(const qx::NumericState& s) {
-    const long double h = (s.B - s.A) / s.Steps;
-    long double left = 0, right = 0;
-    for (std::int32_t i = 0; i < s.Steps; ++i) {
-        left += std::pow(s.A + i * h, static_cast<long double>(s.Exponent));
-        right += std::pow(s.A + (i + 1) * h, static_cast<long double>(s.Exponent));
-    }
-    sink = h * left + h * right;
+struct Row {
+    const char* label;
+    qx::NumericState request;
+    int runs;
+};
+
+void Measure(const Row& row) {
+    const double n = row.request.Steps;
+    const Time reference = Seconds(row.runs, [&] { Reference(row.request); });
+    const Time workers = Seconds(row.runs, [&] { TwoWorkers(row.request); });
+    const Time engine = Seconds(row.runs, [&] { Engine(row.request); });
+    std::printf("%-28s %10.2f %12.2f %10.2f %9.2fx %9.2fx   %6.2f %6.2f %6.2f\n", row.label, 1e9 * reference.wall / n,
+                1e9 * workers.wall / n, 1e9 * engine.wall / n, reference.wall / engine.wall,
+                workers.wall / engine.wall, 1e9 * reference.cpu / n, 1e9 * workers.cpu / n, 1e9 * engine.cpu / n);
+    std::fflush(stdout);
 }
 
-// One sum in a single run of passes, against the same sum in the engine's
-// chunks with their progress store and cancel check.
-void CheckOverhead(std::int32_t n) {
-    const qx::NumericState s = Request(n);
-    const double whole = Seconds(3, [&] {
-        qx::RectangleSum sum(qx::SampleEnd::Left, s);
-        sum.Advance(sum.Remaining());
-        sink = sum.Result();
-    });
-    std::atomic<bool> cancel{false};
-    std::atomic<std::int64_t> done{0};
-    const double chunked = Seconds(3, [&] {
-        qx::RectangleSum sum(qx::SampleEnd::Left, s);
-        while (sum.Remaining() > 0 && !cancel.load(std::memory_order_relaxed)) {
-            sum.Advance(qx::kPassesPerChunk);
-            done.store(sum.Passes() - sum.Remaining(), std::memory_order_relaxed);
-        }
-        sink = sum.Result();
-    });
-    std::printf("progress and cancel checks, n = %d: %+.2f %% (%.2f ns/pass in one run, %.2f in chunks)\n", n,
-                100 * (chunked - whole) / whole, 1e9 * whole / n, 1e9 * chunked / n);
+// Peak resident memory of the whole process, in MB, with the largest request
+// running on the engine for a few seconds.
+void PeakMemoryAtTheLargestRequest() {
+    qx::NumericState state = Request(3, 0, 2, 2'147'483'647);
+    const auto start = Clock::now();
+    double progress = 0;
+    {
+        qx::SumsEngine engine(state);
+        engine.WaitFor(std::chrono::seconds(3));
+        progress = engine.Progress();
+        engine.Cancel();
+        engine.Wait();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("n = 2^31 - 1, k = 3 on [0, 2], cancelled after %.1f s at %.2f %%: peak RSS %.1f MB\n", seconds,
+                100 * progress, usage.ru_maxrss / 1024.0);
 }
 
 }  // namespace
 
 int main() {
     const qx::fpu::Scope environment;
-    std::printf("%-6s %16s %16s %16s %10s\n", "n", "reference ns", "engine ns", "powl loop ns", "speed-up");
-    for (const std::int32_t n : {1'000'000, 10'000'000, 100'000'000}) {
-        const int runs = n >= 100'000'000 ? 1 : 3;
-        const qx::NumericState s = Request(n);
-        const double reference = Seconds(runs, [&] { Reference(s); });
-        const double engine = Seconds(runs, [&] { Engine(s); });
-        const double powl = Seconds(runs, [&] { PowlLoop(s); });
-        std::printf("10^%-3d %16.2f %16.2f %16.2f %9.2fx\n", static_cast<int>(std::lround(std::log10(n))),
-                    1e9 * reference / n, 1e9 * engine / n, 1e9 * powl / n, reference / engine);
-        std::fflush(stdout);
-    }
-    CheckOverhead(10'000'000);
-    std::printf("(per step: both sums of one request; best of 3 runs below 10^8, one run at 10^8)\n");
+    // Memory first, so that the peak is the engine's and not the benchmark's.
+    PeakMemoryAtTheLargestRequest();
+    std::printf("\nns per step, both sums:\n");
+    std::printf("%-28s %10s %12s %10s %10s %10s   %s\n", "request", "reference", "two workers", "engine", "vs ref",
+                "vs workers", "processor ns (all threads): ref, workers, engine");
+    const Row rows[] = {
+        {"k=3 [0, 2] n=10^7", Request(3, 0, 2, 10'000'000), 3},
+        {"k=3 [0, 2] n=10^8", Request(3, 0, 2, 100'000'000), 1},
+        {"k=3 [2, 0] n=10^7 (apart)", Request(3, 2, 0, 10'000'000), 3},
+        {"k=-2 [-1.5, 2.5] n=10^7", Request(-2, -1.5L, 2.5L, 10'000'000), 3},
+    };
+    for (const Row& row : rows) Measure(row);
+    std::printf("(wall clock, best of 3 runs, one run at 10^8; \"apart\": the two sums' abscissae never agree)\n");
     return 0;
 }

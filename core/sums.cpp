@@ -20,7 +20,9 @@ inline Extended PowerAwayFromPole(Extended x, std::int32_t exponent) {
     return r;
 }
 
-// A fault that happened before the pole is the one to report.
+// A fault that happened before the pole is the one to report.  Kept out of
+// line so that the rare throw adds no code, and no spilled registers, to the
+// loop it is called from.
 [[noreturn, gnu::noinline]] void ThrowPole() {
     fpu::RaisePendingFaults();
     throw EZeroDivide();
@@ -34,9 +36,9 @@ Extended StepWidth(const NumericState& state) {
     return h;
 }
 
-Extended FirstAbscissa(SampleEnd end, const NumericState& state, Extended h) {
+Extended FirstAbscissa(Sum which, const NumericState& state, Extended h) {
     // The loop adds h before each sample.
-    const Extended x = end == SampleEnd::Left ? state.A - h : state.A;
+    const Extended x = which == Sum::Inscribed ? state.A - h : state.A;
     fpu::RaiseFaults(x);
     return x;
 }
@@ -48,15 +50,27 @@ Extended Power(Extended x, std::int32_t exponent) {
     return PowerAwayFromPole(x, exponent);
 }
 
-RectangleSum::RectangleSum(SampleEnd end, const NumericState& state)
+RectangleSum::RectangleSum(Sum which, const NumericState& state)
     : h_(StepWidth(state)),
-      x_(FirstAbscissa(end, state, h_)),
+      x_(FirstAbscissa(which, state, h_)),
       exponent_(state.Exponent),
       passes_(std::max<std::int32_t>(state.Steps, 0)),
       remaining_(passes_) {}
 
+RectangleSum::RectangleSum(const NumericState& state, SumPoint point, std::int64_t passesDone)
+    : h_(StepWidth(state)),
+      x_(point.x),
+      s_(point.s),
+      exponent_(state.Exponent),
+      passes_(std::max<std::int32_t>(state.Steps, 0)),
+      remaining_(passes_ - passesDone) {}
+
 void RectangleSum::Advance(std::int64_t count) {
     count = std::min(count, remaining_);
+    // Locals, not the members: a member must be up to date in memory wherever
+    // the loop may be left (the pole's throw), so each pass would store x and
+    // s as 80-bit values; locals stay in the unit's registers and are stored
+    // once per chunk.
     const Extended h = h_;
     const std::int32_t k = exponent_;
     Extended x = x_;
@@ -89,11 +103,11 @@ Extended RunToEnd(RectangleSum sum) {
 }  // namespace
 
 Extended InscribedSum(const NumericState& state) {
-    return RunToEnd(RectangleSum(SampleEnd::Left, state));
+    return RunToEnd(RectangleSum(Sum::Inscribed, state));
 }
 
 Extended CircumscribedSum(const NumericState& state) {
-    return RunToEnd(RectangleSum(SampleEnd::Right, state));
+    return RunToEnd(RectangleSum(Sum::Circumscribed, state));
 }
 
 }  // namespace qx

@@ -2,7 +2,7 @@
 
 #include "core/fpu.h"
 #include "core/sums.h"
-#include "core/sums_job.h"
+#include "core/sums_engine.h"
 #include "errors/errors.h"
 #include "numtext/display.h"
 #include "numtext/integer_entry.h"
@@ -25,16 +25,37 @@ void RunSums(NumericState& state, LongRequestWaiter* waiter) {
         state.Integral2 = CircumscribedSum(state);
         return;
     }
-    SumsJob job(state);
+    SumsEngine engine(state);
     if (waiter) {
-        waiter->Wait(job);
+        RunningRequest request(engine);
+        waiter->Wait(request);
     } else {
-        job.Wait();
+        engine.Wait();
     }
-    job.StoreInto(state);
+    engine.StoreInto(state);
 }
 
 }  // namespace
+
+double RunningRequest::Progress() const {
+    return engine_.Progress();
+}
+
+void RunningRequest::Cancel() {
+    engine_.Cancel();
+}
+
+bool RunningRequest::WaitFor(std::chrono::milliseconds timeout) {
+    return engine_.WaitFor(timeout);
+}
+
+void RunningRequest::Wait() {
+    engine_.Wait();
+}
+
+bool RunningRequest::Finished() const {
+    return engine_.Finished();
+}
 
 ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries, LongRequestWaiter* waiter) {
     const fpu::Scope environment;

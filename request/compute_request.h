@@ -6,25 +6,46 @@
 // both sums succeed.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "core/numeric_state.h"
 
 namespace qx {
 
-class SumsJob;
+class SumsEngine;
+
+// A long request while it runs, as whoever waits for it sees it: how far it
+// is, a way to stop it, and a wait that can time out.
+class RunningRequest {
+public:
+    explicit RunningRequest(SumsEngine& engine) : engine_(engine) {}
+
+    // Share of the work done, 0 to 1.
+    double Progress() const;
+    // Asks the request to stop soon; it then ends with EAbort.
+    void Cancel();
+    // True once the request is finished (done, failed or cancelled), false if
+    // `timeout` passed first.
+    bool WaitFor(std::chrono::milliseconds timeout);
+    void Wait();
+    bool Finished() const;
+
+private:
+    SumsEngine& engine_;
+};
 
 // How a caller spends the time of a long request: showing progress, and
-// cancelling the job if the user asks.  It returns once the job is finished
-// (done, failed or cancelled).
+// cancelling it if the user asks.  It returns once the request is finished.
 class LongRequestWaiter {
 public:
     virtual ~LongRequestWaiter() = default;
-    virtual void Wait(SumsJob& job) = 0;
+    virtual void Wait(RunningRequest& request) = 0;
 };
 
-// Requests with fewer steps run on the calling thread: below this, starting
-// two workers costs more than it saves.
+// Requests with fewer steps run on the calling thread, on the reference
+// path: below this, starting the workers costs more than it saves, and the
+// request is over before anyone would want to see its progress.
 inline constexpr std::int32_t kStepsForWorkers = 200'000;
 
 struct EntryTexts {
@@ -40,7 +61,7 @@ struct ResultTexts {
 };
 
 // Raises EConvertError, EZeroDivide, EInvalidOp, EOverflow or Exception, and
-// EAbort when the waiter cancelled the job.  Without a waiter a long request
+// EAbort when the waiter cancelled the request.  Without a waiter a long request
 // simply blocks until done.
 ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries,
                            LongRequestWaiter* waiter = nullptr);

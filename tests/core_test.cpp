@@ -152,7 +152,7 @@ TEST_F(CoreTest, ChunkingDoesNotChangeTheResult) {
     const NumericState s = State(3, -1.3L, 2.7L, 10007);
     const Extended whole = InscribedSum(s);
     for (const std::int64_t chunk : {1, 7, 1000, 20000}) {
-        RectangleSum sum(SampleEnd::Left, s);
+        RectangleSum sum(Sum::Inscribed, s);
         while (sum.Remaining() > 0) sum.Advance(chunk);
         EXPECT_EQ(sum.Result(), whole) << chunk;
     }

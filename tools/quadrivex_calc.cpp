@@ -12,7 +12,6 @@
 
 #include "syslocale/system_locale.h"
 #include "core/numeric_state.h"
-#include "core/sums_job.h"
 #include "errors/errors.h"
 #include "request/compute_request.h"
 
@@ -28,7 +27,7 @@ void OnInterrupt(int) {
 // Progress on standard error, only when a person is watching it.
 class TerminalWaiter : public qx::LongRequestWaiter {
 public:
-    void Wait(qx::SumsJob& job) override {
+    void Wait(qx::RunningRequest& job) override {
         using namespace std::chrono;
         const bool terminal = ::isatty(STDERR_FILENO) == 1;
         const auto start = steady_clock::now();

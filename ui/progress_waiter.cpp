@@ -4,12 +4,11 @@
 #include <QTimer>
 
 #include "classlib/tapplication.h"
-#include "core/sums_job.h"
 
 namespace qx::ui {
 
-void ProgressWaiter::Wait(SumsJob& job) {
-    if (job.WaitFor(kGraceTime)) return;
+void ProgressWaiter::Wait(RunningRequest& request) {
+    if (request.WaitFor(kGraceTime)) return;
 
     constexpr int kSteps = 1000;
     QProgressDialog dialog(QStringLiteral("Calcolo in corso…"), QStringLiteral("Annulla"), 0, kSteps, owner_);
@@ -19,22 +18,22 @@ void ProgressWaiter::Wait(SumsJob& job) {
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     // Escape, the close box and "Annulla" all come here.
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&job] { job.Cancel(); });
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&request] { request.Cancel(); });
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-        if (job.Finished()) {
+        if (request.Finished()) {
             dialog.accept();
             return;
         }
-        dialog.setValue(static_cast<int>(job.Progress() * kSteps));
+        dialog.setValue(static_cast<int>(request.Progress() * kSteps));
     });
     poll.start(50);
     dialog.exec();
 
     // The dialog also ends when the application is asked to quit.
-    if (!job.Finished()) job.Cancel();
-    job.Wait();
+    if (!request.Finished()) request.Cancel();
+    request.Wait();
 }
 
 }  // namespace qx::ui

@@ -17,7 +17,7 @@ public:
     static constexpr std::chrono::milliseconds kGraceTime{300};
 
     explicit ProgressWaiter(QWidget* owner) : owner_(owner) {}
-    void Wait(SumsJob& job) override;
+    void Wait(RunningRequest& request) override;
 
 private:
     QWidget* owner_;

@@ -1,0 +1,109 @@
+// Exact bits of Power and of both sums, pinned.  The rows are chosen so that
+// they fail for the obvious other ways of computing the same thing: glibc's
+// powl, a power by repeated multiplication, abscissae as a + i·h, the sum added
+// in another order.  They do not hinge on the last bit of the unit's
+// logarithm or exponential, which may differ between processor makers:
+// the Power rows take powers of two (whose logarithm is exact) to large
+// exponents, where the roundings of k·L and of z = y·log2 e are what shows;
+// the sum rows keep their bits when either instruction's result moves by one
+// unit in the last place.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/fpu.h"
+#include "core/numeric_state.h"
+#include "core/sums.h"
+
+namespace qx {
+namespace {
+
+std::string Bits(Extended v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", v);
+    return text;
+}
+
+bool SameBits(Extended a, Extended b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+struct PowerRow {
+    Extended x;
+    std::int32_t k;
+    Extended expected;
+};
+
+TEST(GoldenBits, Power) {
+    const fpu::Scope environment;
+    const PowerRow rows[] = {
+        // Exact powers carry the roundings of k·L and z: neither 2^3333 nor
+        // (−2^40)^301 comes out exact.
+        {-2, 3333, -0x8.00000000000058cp+3330L},
+        {0.5L, 9999, 0xf.fffffffffffd3a3p-10003L},
+        {-0x1p40L, 301, -0x8.00000000000162ep+12037L},
+        {-0.25L, 4001, -0xf.fffffffffffe9d2p-8006L},
+        {1024, -1500, 0xf.fffffffffffd3a3p-15004L},
+        {2, 16383, 0x8.00000000000162ep+16380L},
+        {0x1p-100L, 150, 0x8.00000000000162ep-15003L},
+        {0x1p-16000L, 1, 0xf.fffffffffffd3a3p-16004L},
+        // And some do come out exact.
+        {2, 10000, 0x1p10000L},
+        {-2, -3, -0.125L},
+    };
+    for (const PowerRow& r : rows) {
+        const Extended got = Power(r.x, r.k);
+        EXPECT_TRUE(SameBits(got, r.expected))
+            << Bits(r.x) << "^" << r.k << " gave " << Bits(got) << ", expected " << Bits(r.expected);
+    }
+}
+
+struct SumRow {
+    const char* name;
+    Sum sum;
+    std::int32_t k;
+    Extended a, b;
+    std::int32_t n;
+    Extended expected;
+};
+
+void PrintTo(const SumRow& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class GoldenSums : public ::testing::TestWithParam<SumRow> {};
+
+TEST_P(GoldenSums, Bits) {
+    const SumRow& r = GetParam();
+    const fpu::Scope environment;
+    NumericState s;
+    s.Exponent = r.k;
+    s.A = r.a;
+    s.B = r.b;
+    s.Steps = r.n;
+    const Extended got = r.sum == Sum::Inscribed ? InscribedSum(s) : CircumscribedSum(s);
+    EXPECT_TRUE(SameBits(got, r.expected)) << "gave " << Bits(got) << ", expected " << Bits(r.expected);
+}
+
+// What each row catches, besides any change to the power itself:
+//   SteepPole*                 powl, repeated multiplication, another order
+//   CubeReciprocalNearThePole  powl, repeated multiplication, a + i·h
+//   the others                 a + i·h and another order: the abscissae's
+//                              accumulated rounding is what their bits show
+INSTANTIATE_TEST_SUITE_P(
+    Pinned, GoldenSums,
+    ::testing::Values(
+        SumRow{"SteepPoleInscribed", Sum::Inscribed, -3, -1.5L, 3.3L, 13, -0xe.ab29d9bbd8da768p+11L},
+        SumRow{"SteepPoleCircumscribed", Sum::Circumscribed, -3, -1.5L, 3.3L, 13, -0xe.ab260558dffca6ep+11L},
+        SumRow{"CubeReciprocalNearThePole", Sum::Inscribed, -3, -0.7L, 2, 30, 0xa.c87d8d094f1114ep+10L},
+        SumRow{"CubeAwayFromThePole", Sum::Circumscribed, 3, 0x1p-20L, 1.1L, 100, 0xb.f2bf0273c49dd58p-5L},
+        SumRow{"LinearInscribed", Sum::Inscribed, 1, -1.5L, 1, 100, -0xa.80000000000001bp-4L},
+        SumRow{"LinearCircumscribed", Sum::Circumscribed, 1, -1.5L, 1, 100, -0x9.80000000000001dp-4L},
+        SumRow{"SquareCircumscribed", Sum::Circumscribed, 2, -0.7L, 2, 100, 0xb.509a275e12dacedp-2L}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qx
