@@ -12,7 +12,7 @@ void ProgressWaiter::Wait(SumsJob& job) {
     if (job.WaitFor(kGraceTime)) return;
 
     constexpr int kSteps = 1000;
-    QProgressDialog dialog(QStringLiteral("Calcolo in corso…"), QStringLiteral("Annulla"), 0, kSteps, owner_);
+    QProgressDialog dialog(QString::fromUtf8(texts::kComputing.data(), texts::kComputing.size()), QStringLiteral("Annulla"), 0, kSteps, owner_);
     dialog.setWindowTitle(classlib::Application()->Title());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(0);
