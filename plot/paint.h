@@ -15,6 +15,9 @@ inline const QColor kInscribedFill{0x5b, 0x9b, 0xd5};
 inline const QColor kCircumscribedFill{0xf4, 0xa4, 0x3c};
 inline const QColor kCommonFill{0xb5, 0xa8, 0xde};
 inline const QColor kBackground{Qt::white};
+// Outlines, where the rectangles are wide enough to have them.
+inline const QColor kInscribedOutline{0x1f, 0x4e, 0x8c};
+inline const QColor kCircumscribedOutline{0xa8, 0x5a, 0x00};
 
 // Where the rectangle picture's data lands on the page (for the tests too).
 Frame RectangleFrame(const RectanglePicture& picture);

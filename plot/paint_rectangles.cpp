@@ -10,8 +10,6 @@ namespace qx::plot {
 namespace {
 
 const QRectF kPlotArea(90, 150, kPageWidth - 90 - 30, kPageHeight - 150 - 40);
-const QColor kInscribedOutline(0x1f, 0x4e, 0x8c);
-const QColor kCircumscribedOutline(0xa8, 0x5a, 0x00);
 constexpr qreal kNarrowest = 4;  // page units: narrower rectangles get no outline
 
 // One step of both sums: the left-end rectangle [insFrom, insTo] × height
@@ -90,8 +88,8 @@ void PaintBars(QPainter& painter, const Frame& frame, const std::vector<Bar>& ba
     for (const Bar& bar : bars) {
         const QRectF ins = PageRect(frame, bar.insFrom, bar.insTo, bar.insHeight);
         const QRectF circ = PageRect(frame, bar.circFrom, bar.circTo, bar.circHeight);
-        painter.fillRect(circ, kCircumscribedFill);
-        painter.fillRect(ins, kInscribedFill);
+        if (!circ.isEmpty()) painter.fillRect(circ, kCircumscribedFill);
+        if (!ins.isEmpty()) painter.fillRect(ins, kInscribedFill);
         const QRectF both = ins.intersected(circ);
         if (!both.isEmpty()) painter.fillRect(both, kCommonFill);
     }

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <clocale>
+#include <cstdio>
 
 #include "core/fpu.h"
 #include "plot/paint.h"
@@ -25,8 +26,15 @@ Format FormatOf(const QString& path) {
 // display, so pictures can be made over ssh and in CI.  Qt sets the C
 // library's locale from the environment; numbers printed with printf stay
 // in the C form.
+// Qt's own notes (a missing runtime folder and the like) are no business
+// of the tool's user; only its real errors are shown.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 void EnsureGuiApplication() {
     if (QCoreApplication::instance()) return;
+    qInstallMessageHandler(QuietMessages);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "quadrivex-calc";
@@ -99,14 +107,3 @@ std::string WritePicture(const Picture& picture, const std::string& path) {
 }
 
 }  // namespace qx::plot
-
-extern "C" int qx_plot_write_picture(const qx::plot::Picture* picture, const char* path, char* message,
-                                     std::size_t size) {
-    const std::string error = qx::plot::WritePicture(*picture, path);
-    if (size > 0) {
-        const std::size_t n = std::min(error.size(), size - 1);
-        error.copy(message, n);
-        message[n] = '\0';
-    }
-    return error.empty() ? 0 : 1;
-}

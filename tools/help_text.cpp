@@ -30,8 +30,8 @@ Opzioni:
       --               fine delle opzioni: ciò che segue sono valori
 
 Con più valori di N si ha una tabella, una riga per n, con una riga
-d'intestazione; DA..A vale DA, 10 DA, 100 DA, ..., A (per esempio
-10..100000000). Nelle tabelle il separatore decimale è sempre il punto,
+d'intestazione; PRIMO..ULTIMO vale PRIMO, 10 PRIMO, 100 PRIMO, ..., ULTIMO
+(per esempio 10..100000000). Nelle tabelle il separatore decimale è sempre il punto,
 qualunque sia la lingua. Una riga il cui calcolo non riesce mostra l'errore
 al posto dei numeri e la tabella prosegue.
 Un numero negativo è un valore, non un'opzione: quadrivex-calc -1 1 2 4.

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/sums_job.h"
@@ -21,12 +22,21 @@ void OnInterrupt(int) {
     interrupted = 1;
 }
 
+// Whether the locale's character set is UTF-8.  A locale the C library
+// does not have installed is judged by its name, as the terminal will be
+// set up for it all the same.
+bool Utf8Locale() {
+    if (std::setlocale(LC_CTYPE, "")) return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name && *name) return std::strstr(name, "UTF-8") || std::strstr(name, "utf8");
+    }
+    return false;
+}
+
 // The ellipsis only where the terminal's character set can show it.
 std::string_view ComputingText() {
-    static const bool utf8 = [] {
-        std::setlocale(LC_CTYPE, "");
-        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    }();
+    static const bool utf8 = Utf8Locale();
     return utf8 ? texts::kComputing : texts::kComputingPlain;
 }
 
