@@ -39,7 +39,10 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "quadrivex-calc";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    // Never destroyed: it must outlive every picture, and the process ends
+    // soon after anyway.
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
     std::setlocale(LC_NUMERIC, "C");
 }
 
