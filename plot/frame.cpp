@@ -88,21 +88,27 @@ void PaintAxes(QPainter& painter, const Frame& frame, const std::vector<Extended
     painter.setBrush(Qt::NoBrush);
     const QFontMetricsF metrics(painter.font());
     painter.setPen(QPen(kZeroLineColour, 1, Qt::DashLine));
-    if (frame.Y().low < 0 && frame.Y().high > 0) painter.drawLine(QLineF(area.left(), frame.MapY(0), area.right(), frame.MapY(0)));
-    if (frame.X().low < 0 && frame.X().high > 0) painter.drawLine(QLineF(frame.MapX(0), area.top(), frame.MapX(0), area.bottom()));
+    if (frame.Y().low < 0 && frame.Y().high > 0)
+        painter.drawLine(QLineF(area.left(), frame.MapY(0), area.right(), frame.MapY(0)));
+    if (frame.X().low < 0 && frame.X().high > 0)
+        painter.drawLine(QLineF(frame.MapX(0), area.top(), frame.MapX(0), area.bottom()));
     painter.setPen(QPen(kAxisColour, 1));
     painter.drawRect(area);
     for (const Extended t : xTicks) {
         const qreal x = frame.MapX(t);
         painter.drawLine(QLineF(x, area.bottom(), x, area.bottom() + kTickLength));
         const QString text = QString::fromStdString(label(t, separator));
-        painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2, area.bottom() + kTickLength + metrics.ascent() + 2), text);
+        painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2,
+                                 area.bottom() + kTickLength + metrics.ascent() + 2),
+                         text);
     }
     for (const Extended t : yTicks) {
         const qreal y = frame.MapY(t);
         painter.drawLine(QLineF(area.left() - kTickLength, y, area.left(), y));
         const QString text = QString::fromStdString(label(t, separator));
-        painter.drawText(QPointF(area.left() - kTickLength - 3 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2 - 1), text);
+        painter.drawText(QPointF(area.left() - kTickLength - 3 - metrics.horizontalAdvance(text),
+                                 y + metrics.ascent() / 2 - 1),
+                         text);
     }
     painter.restore();
 }
@@ -123,7 +129,8 @@ void PaintLegend(QPainter& painter, QPointF topLeft, const std::vector<LegendLin
             textLeft += swatchWidth + 8;
         } else if (line.line != Qt::NoPen) {
             painter.setPen(QPen(line.swatchBorder, 2, line.line));
-            painter.drawLine(QLineF(at.x(), at.y() + metrics.height() / 2, at.x() + swatchWidth, at.y() + metrics.height() / 2));
+            painter.drawLine(QLineF(at.x(), at.y() + metrics.height() / 2, at.x() + swatchWidth,
+                                    at.y() + metrics.height() / 2));
             textLeft += swatchWidth + 8;
         }
         painter.setPen(Qt::black);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "core/fpu.h"
@@ -48,13 +47,21 @@ struct SvgRect {
     double x, y, width, height;
 };
 
-// The rectangles drawn with the given outline colour, in order.
+double Attribute(const std::string& tag, const std::string& name) {
+    const auto at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? NAN : std::stod(tag.substr(at + name.size() + 3));
+}
+
+// The rectangles drawn with the given outline colour, in order: each is the
+// <rect> right after a group with that stroke.
 std::vector<SvgRect> OutlinedRects(const std::string& svg, const QColor& colour) {
-    const std::regex rect("stroke=\"" + colour.name().toStdString() +
-                          "\"[^>]*>\\s*<rect x=\"([^\"]+)\" y=\"([^\"]+)\" width=\"([^\"]+)\" height=\"([^\"]+)\"");
+    const std::string stroke = "stroke=\"" + colour.name().toStdString() + "\"";
     std::vector<SvgRect> rects;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
-        rects.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    for (auto at = svg.find(stroke); at != std::string::npos; at = svg.find(stroke, at + 1)) {
+        const auto next = svg.find('<', at);
+        if (svg.compare(next, 6, "<rect ") != 0) continue;
+        const std::string tag = svg.substr(next, svg.find('>', next) - next);
+        rects.push_back({Attribute(tag, "x"), Attribute(tag, "y"), Attribute(tag, "width"), Attribute(tag, "height")});
     }
     return rects;
 }
@@ -95,7 +102,9 @@ TEST_F(PictureTest, PngHasTheColoursInsideAndOutsideTheRectangles) {
     const qx::fpu::Scope environment;
     const qx::plot::Frame frame = qx::plot::RectangleFrame(picture);
     const auto colourAt = [&](qx::Extended x, qx::Extended y) {
-        return image.pixelColor(static_cast<int>(frame.MapX(x)), static_cast<int>(frame.MapY(y))).name().toStdString();
+        return image.pixelColor(static_cast<int>(frame.MapX(x)), static_cast<int>(frame.MapY(y)))
+            .name()
+            .toStdString();
     };
     using namespace qx::plot;
     // First step: the left end (height 1) above the right end (1/4).
@@ -116,10 +125,11 @@ TEST_F(PictureTest, EveryFormatAndShapeGivesACompletePicture) {
         const char* file;
         std::vector<std::string> args;
     };
-    for (const Shape& s : {Shape{"negative.png", {"3", "-2", "-0.5", "6"}}, Shape{"backwards.svg", {"3", "1", "-2", "6"}},
-                           Shape{"empty.png", {"2", "1", "1", "4"}}, Shape{"huge.pdf", {"1", "0", "1e2000", "3"}},
-                           Shape{"pole.pdf", {"-1", "-1", "2", "2"}}, Shape{"exact.pdf", {"-e", "2", "0", "1", "8"}},
-                           Shape{"errors.svg", {"-e", "2", "0", "1", "10..10000"}}}) {
+    for (const Shape& s :
+         {Shape{"negative.png", {"3", "-2", "-0.5", "6"}}, Shape{"backwards.svg", {"3", "1", "-2", "6"}},
+          Shape{"empty.png", {"2", "1", "1", "4"}}, Shape{"huge.pdf", {"1", "0", "1e2000", "3"}},
+          Shape{"pole.pdf", {"-1", "-1", "2", "2"}}, Shape{"exact.pdf", {"-e", "2", "0", "1", "8"}},
+          Shape{"errors.svg", {"-e", "2", "0", "1", "10..10000"}}}) {
         const auto r = Draw(s.file, s.args);
         EXPECT_EQ(r.exitCode, 0) << s.file << ": " << r.err;
         EXPECT_EQ(r.err, "") << s.file;
@@ -137,7 +147,8 @@ TEST_F(PictureTest, EveryFormatAndShapeGivesACompletePicture) {
     // The errors against n: one marker per row and sum.
     const std::string errors = Read(File("errors.svg"));
     std::size_t markers = 0;
-    for (auto at = errors.find("<circle"); at != std::string::npos; at = errors.find("<circle", at + 1)) ++markers;
+    for (auto at = errors.find("<circle"); at != std::string::npos; at = errors.find("<circle", at + 1))
+        ++markers;
     EXPECT_EQ(markers, 8u);
 }
 
@@ -152,13 +163,15 @@ TEST_F(PictureTest, AFailedRequestWritesNoFileAndLeavesAnOldOneAlone) {
         EXPECT_EQ(Draw("old.svg", args).exitCode, 1);
         EXPECT_EQ(Read(File("old.svg")), "old");
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
+        << "no temporary left";
 }
 
 TEST_F(PictureTest, AnUnwritableFileIsAnError) {
     const auto r = RunProcess(QX_CALC_PATH, {"-p", "/nonexistent/x.png", "2", "0", "1", "4"}, {"LC_ALL=C"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.rfind("quadrivex-calc: impossibile scrivere l'immagine '/nonexistent/x.png': ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("quadrivex-calc: impossibile scrivere l'immagine '/nonexistent/x.png': ", 0), 0u)
+        << r.err;
 }
 
 TEST_F(PictureTest, AHundredMillionRectanglesMakeAPicture) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -16,11 +15,14 @@ std::string FormText(const std::string& control) {
     std::ifstream file(QX_FORM_FILE);
     std::stringstream content;
     content << file.rdbuf();
-    const std::regex property("name=\"" + control + "\"[\\s\\S]*?<property name=\"text\">\\s*<string>([^<]*)</string>");
-    std::smatch match;
-    const std::string text = content.str();
-    if (!std::regex_search(text, match, property)) return "(" + control + " not found)";
-    return match[1];
+    const std::string form = content.str();
+    const auto widget = form.find("name=\"" + control + "\"");
+    const auto property = form.find("<property name=\"text\">", widget);
+    const std::string open = "<string>";
+    const auto begin = form.find(open, property);
+    const auto end = form.find("</string>", begin);
+    if (widget == std::string::npos || end == std::string::npos) return "(" + control + " not found)";
+    return form.substr(begin + open.size(), end - begin - open.size());
 }
 
 TEST(SharedTexts, ResultCaptionsAreTheFormsOwn) {

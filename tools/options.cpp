@@ -39,12 +39,14 @@ const std::array<OptionSpec, 8> kOptions{{
 }};
 
 const OptionSpec* FindShort(char name) {
-    const auto it = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return o.shortName == name; });
+    const auto it =
+        std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return o.shortName == name; });
     return it == kOptions.end() ? nullptr : &*it;
 }
 
 const OptionSpec* FindLong(const std::string& name) {
-    const auto it = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return name == o.longName; });
+    const auto it =
+        std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return name == o.longName; });
     return it == kOptions.end() ? nullptr : &*it;
 }
 
@@ -90,7 +92,7 @@ private:
         if (!spec->takesValue && equals != std::string::npos) {
             throw UsageError{"l'opzione --" + name + " non vuole argomenti"};
         }
-        const std::string value = !spec->takesValue ? std::string()
+        const std::string value = !spec->takesValue             ? std::string()
                                   : equals != std::string::npos ? body.substr(equals + 1)
                                                                 : NextValue("--" + name);
         spec->apply(choices_, value);
@@ -115,7 +117,8 @@ private:
 };
 
 bool AllDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool HasExtension(const std::string& path, const std::string& extension) {
@@ -127,7 +130,8 @@ bool HasExtension(const std::string& path, const std::string& extension) {
 
 void CheckPicture(const Options& o) {
     if (o.picture.empty()) return;
-    if (!HasExtension(o.picture, ".svg") && !HasExtension(o.picture, ".png") && !HasExtension(o.picture, ".pdf")) {
+    if (!HasExtension(o.picture, ".svg") && !HasExtension(o.picture, ".png") &&
+        !HasExtension(o.picture, ".pdf")) {
         throw UsageError{"formato dell'immagine sconosciuto: '" + o.picture + "' (si usi .svg, .png o .pdf)"};
     }
     if (o.steps.size() > 1 && !o.exact) {
@@ -166,13 +170,16 @@ std::vector<std::string> ExpandDecades(const std::string& text) {
     if (!AllDigits(from) || !AllDigits(to)) return {};
     const std::string first = from.substr(std::min(from.find_first_not_of('0'), from.size()));
     const std::string last = to.substr(std::min(to.find_first_not_of('0'), to.size()));
-    const bool closes = !first.empty() && last.size() >= first.size() && last.compare(0, first.size(), first) == 0 &&
+    const bool closes = !first.empty() && last.size() >= first.size() &&
+                        last.compare(0, first.size(), first) == 0 &&
                         last.find_first_not_of('0', first.size()) == std::string::npos;
     if (!closes) {
-        throw UsageError{"serie non valida: '" + text + "' (l'ultimo termine deve essere il primo per una potenza di 10)"};
+        throw UsageError{"serie non valida: '" + text +
+                         "' (l'ultimo termine deve essere il primo per una potenza di 10)"};
     }
     std::vector<std::string> rows;
-    for (std::size_t zeros = 0; first.size() + zeros <= last.size(); ++zeros) rows.push_back(first + std::string(zeros, '0'));
+    for (std::size_t zeros = 0; first.size() + zeros <= last.size(); ++zeros)
+        rows.push_back(first + std::string(zeros, '0'));
     return rows;
 }
 

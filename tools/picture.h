@@ -11,6 +11,9 @@
 
 namespace qx::calc {
 
+// False in a build without Qt's graphics (QUADRIVEX_PICTURES off).
+bool PicturesAvailable();
+
 // With one row the rectangles, with several the errors against n.  Returns
 // the error message, empty on success; no file is left behind on failure.
 std::string WritePictureOf(const Options& options, const NumericState& entries, const std::vector<Row>& rows,

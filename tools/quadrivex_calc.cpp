@@ -43,7 +43,8 @@ private:
 
 Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, ProgressLine& progress,
                ExactCache& exact) {
-    if (o.steps.size() > 1) progress.row = "riga " + std::to_string(index + 1) + " di " + std::to_string(o.steps.size());
+    if (o.steps.size() > 1)
+        progress.row = "riga " + std::to_string(index + 1) + " di " + std::to_string(o.steps.size());
 
     Row row;
     row.steps = o.steps[index];
@@ -62,6 +63,10 @@ Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, Pro
 
 // Prints each row as soon as it is computed.  Returns the exit code.
 int Run(const Options& o) {
+    if (!o.picture.empty() && !PicturesAvailable()) {
+        Complain("immagini non disponibili: questo quadrivex-calc è stato compilato senza (QUADRIVEX_PICTURES=OFF)");
+        return kFailureExitCode;
+    }
     const std::string separator = qx::numtext::DecimalSeparator();
     if (o.layout != Layout::Lines && !WriteOut(TableHeader(o))) return kFailureExitCode;
     qx::NumericState state;
