@@ -24,7 +24,7 @@ in_caller_dir() {
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
           librsvg2-bin qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool
-          desktop-file-utils appstream man-db groff-base dpkg-dev lintian)
+          desktop-file-utils appstream man-db groff-base dpkg-dev lintian libmpfr-dev qt6-svg-dev)
 
 ensure_packages() {
     local missing=()
@@ -102,7 +102,7 @@ case "${1:-}" in
         run_tests build
         ;;
     test-sanitized)
-        export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+        export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
         run_tests build-sanitized -DQUADRIVEX_SANITIZE=ON -DQUADRIVEX_BENCHMARKS=OFF
         ;;
     calc)

@@ -12,7 +12,9 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 function(qx_gzip output_var source name)
   set(plain ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(output ${plain}.gz)
+  get_filename_component(folder ${plain} DIRECTORY)
   add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${plain}
     COMMAND ${QX_GZIP} -9nf ${plain}
     DEPENDS ${source}
@@ -20,12 +22,18 @@ function(qx_gzip output_var source name)
   set(${output_var} ${output} PARENT_SCOPE)
 endfunction()
 
-# qx_install_man_page(page.N): a manual page, compressed, under man/manN.
+# qx_install_man_page(page.N [LANGUAGE ll]): a manual page, compressed, under
+# man/manN, or under man/ll/manN for a translation.
 function(qx_install_man_page page)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LANGUAGE" "")
   get_filename_component(name ${page} NAME)
   string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" section ${name})
-  qx_gzip(compressed ${CMAKE_CURRENT_SOURCE_DIR}/${page} ${name})
-  string(MAKE_C_IDENTIFIER "qx_man_${name}" target)
+  set(subdir man${section})
+  if(arg_LANGUAGE)
+    set(subdir ${arg_LANGUAGE}/${subdir})
+  endif()
+  qx_gzip(compressed ${CMAKE_CURRENT_SOURCE_DIR}/${page} ${subdir}/${name})
+  string(MAKE_C_IDENTIFIER "qx_man_${subdir}_${name}" target)
   add_custom_target(${target} ALL DEPENDS ${compressed})
-  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/${subdir})
 endfunction()

@@ -10,7 +10,7 @@ namespace {
 EConvertError Quoted(std::string_view text, std::string_view rest) {
     // Two apostrophes around the text, then the rest.
     if (CharacterCount(text) + 2 + rest.size() > kMaxMessageLength) {
-        return EConvertError("Format result longer than 4096 characters");
+        return EConvertError("Format result longer than " + std::to_string(kMaxMessageLength) + " characters");
     }
     std::string message;
     message.reserve(text.size() + 2 + rest.size());

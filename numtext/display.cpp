@@ -90,10 +90,13 @@ std::string FormatGeneral(Extended value, std::string_view separator) {
 
     Decimal d = EighteenDigits(std::fabs(value));
     RoundToShown(d);
-    const std::string text = (d.exponent > kShownDigits || d.exponent < -3)
-                                 ? Scientific(d, separator)
-                                 : Plain(d, separator);
+    const std::string text = LayOutDigits(d.digits, d.exponent, kShownDigits, separator);
     return std::signbit(value) ? "-" + text : text;
+}
+
+std::string LayOutDigits(std::string_view digits, int exponent, int plainDigits, std::string_view separator) {
+    const Decimal d{std::string(digits), exponent};
+    return (exponent > plainDigits || exponent < -3) ? Scientific(d, separator) : Plain(d, separator);
 }
 
 std::string RealToText(Extended value) {

@@ -12,6 +12,11 @@ namespace qx::numtext {
 
 std::string FormatGeneral(Extended value, std::string_view separator);
 
+// Significant digits d1d2… (d1 not zero, no trailing zeros) of the value
+// 0.d1d2… × 10^exponent, laid out as the result display does: plain for
+// exponents −3 … plainDigits, scientific (1,5E20) beyond.
+std::string LayOutDigits(std::string_view digits, int exponent, int plainDigits, std::string_view separator);
+
 // With the program's separator.
 std::string RealToText(Extended value);
 

@@ -7,13 +7,14 @@
 #include "numtext/display.h"
 #include "numtext/integer_entry.h"
 #include "numtext/real_entry.h"
+#include "request/texts.h"
 
 namespace qx {
 namespace {
 
 std::int32_t ReadStepCount(const std::string& text) {
     const std::int32_t steps = numtext::TextToInteger(text);
-    if (steps < 0) throw Exception("Il numero dei passi n deve essere positivo");
+    if (steps < 0) throw Exception(std::string(texts::kNegativeSteps));
     return steps;
 }
 

@@ -51,13 +51,19 @@ metainfo)
     ;;
 man)
     need man man-db
+    # A page is NAME (English, man1) or ll/NAME (a translation, ll/man1).
     for page in "$@"; do
-        file=$share/man/man1/$page.1.gz
+        case $page in
+            it/*) dir=it/man1 heading=NOME ;;
+            */*) fail "$page: unknown language"; continue ;;
+            *) dir=man1 heading=NAME ;;
+        esac
+        file=$share/man/$dir/${page#*/}.1.gz
         if [ ! -f "$file" ]; then fail "$file missing"; continue; fi
         # As lintian checks a manual page: every warning of man and groff counts.
         out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
         [ -z "$out" ] || fail "$page(1): $out"
-        LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "$page(1) renders no NAME"
+        LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^$heading" || fail "$page(1) renders no $heading"
     done
     ;;
 *)

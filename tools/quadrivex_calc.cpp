@@ -1,79 +1,119 @@
-// quadrivex-calc EXPONENT A B N: the window's compute request for scripts.
-// Prints the two result lines as the window labels them, or the error box's
-// text on standard error.  A long request shows its progress on a terminal;
-// Ctrl-C ends it with exit code 130 and prints nothing.
+// quadrivex-calc [OPTIONS] EXPONENT A B N [N...]: the window's compute
+// request for scripts and teaching.  With one N and no option it prints the
+// two result lines exactly as the window labels them, or the error box's
+// text on standard error; options add the exact value and the errors,
+// tables over n, all digits and pictures (see --help).
 
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "syslocale/system_locale.h"
-#include "core/numeric_state.h"
-#include "errors/errors.h"
-#include "request/compute_request.h"
+#include "exact/exact_integral.h"
+#include "numtext/separator.h"
+#include "tools/options.h"
+#include "tools/output.h"
+#include "tools/picture.h"
+#include "tools/report.h"
+#include "tools/run_request.h"
 
 namespace {
 
-constexpr int kInterruptedExitCode = 130;
-volatile std::sig_atomic_t interrupted = 0;
+using namespace qx::calc;
 
-void OnInterrupt(int) {
-    interrupted = 1;
+constexpr int kFailureExitCode = 1;
+constexpr int kUsageExitCode = 2;
+
+// Rows share k, a and b, so their exact value is worked out once.
+class ExactCache {
+public:
+    qx::exact::Outcome Integral(const qx::NumericState& s) {
+        if (!last_ || last_->Exponent != s.Exponent || last_->A != s.A || last_->B != s.B) {
+            last_ = s;
+            integral_ = qx::exact::Integral(s.Exponent, s.A, s.B);
+        }
+        return integral_;
+    }
+
+private:
+    std::optional<qx::NumericState> last_;
+    qx::exact::Outcome integral_;
+};
+
+Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, ProgressLine& progress,
+               ExactCache& exact) {
+    if (o.steps.size() > 1)
+        progress.row = "riga " + std::to_string(index + 1) + " di " + std::to_string(o.steps.size());
+
+    Row row;
+    row.steps = o.steps[index];
+    row.error = RunRequest(state, {o.exponent, o.a, o.b, row.steps}, progress);
+    if (!row.error.empty()) return row;
+    row.n = state.Steps;
+    row.inscribed = state.Integral1;
+    row.circumscribed = state.Integral2;
+    if (o.exact) {
+        row.exact = exact.Integral(state);
+        row.error1 = qx::exact::ErrorOf(row.inscribed, state.Exponent, state.A, state.B);
+        row.error2 = qx::exact::ErrorOf(row.circumscribed, state.Exponent, state.A, state.B);
+    }
+    return row;
 }
 
-// Progress on standard error, only when a person is watching it.
-class TerminalWaiter : public qx::LongRequestWaiter {
-public:
-    void Wait(qx::RunningRequest& job) override {
-        using namespace std::chrono;
-        const bool terminal = ::isatty(STDERR_FILENO) == 1;
-        const auto start = steady_clock::now();
-        bool shown = false;
-        while (!job.WaitFor(milliseconds(100))) {
-            if (interrupted) {
-                job.Cancel();
-                break;
-            }
-            if (terminal && steady_clock::now() - start >= milliseconds(300)) {
-                std::fprintf(stderr, "\rCalcolo in corso… %3d%%", static_cast<int>(job.Progress() * 100));
-                std::fflush(stderr);
-                shown = true;
-            }
-        }
-        job.Wait();
-        if (shown) std::fputs("\r\033[K", stderr);
+// Prints each row as soon as it is computed.  Returns the exit code.
+int Run(const Options& o) {
+    if (!o.picture.empty() && !PicturesAvailable()) {
+        Complain("immagini non disponibili: questo quadrivex-calc è stato compilato senza (QUADRIVEX_PICTURES=OFF)");
+        return kFailureExitCode;
     }
-};
+    const std::string separator = qx::numtext::DecimalSeparator();
+    if (o.layout != Layout::Lines && !WriteOut(TableHeader(o))) return kFailureExitCode;
+    qx::NumericState state;
+    ExactCache exact;
+    ProgressLine progress;  // its grace time counts from the first row
+    std::vector<Row> rows;
+    bool anyFailed = false;
+    for (std::size_t i = 0; i < o.steps.size(); ++i) {
+        rows.push_back(ComputeRow(o, state, i, progress, exact));
+        const Row& row = rows.back();
+        anyFailed = anyFailed || !row.error.empty();
+        if (o.layout != Layout::Lines) {
+            if (!WriteOut(TableRow(row, o))) return kFailureExitCode;
+        } else if (!row.error.empty()) {
+            std::cerr << row.error << ".\n";
+        } else if (!WriteOut(LinesText(row, o, separator))) {
+            return kFailureExitCode;
+        }
+    }
+    if (!o.picture.empty()) {
+        if (const std::string failure = WritePictureOf(o, state, rows, separator); !failure.empty()) {
+            Complain(failure);
+            return kFailureExitCode;
+        }
+    }
+    return anyFailed ? kFailureExitCode : 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "Uso: quadrivex-calc ESPONENTE A B N\n";
-        return 2;
+    Options options;
+    try {
+        options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        if (!e.message.empty()) Complain(e.message);
+        std::cerr << UsageSynopsis();
+        return kUsageExitCode;
     }
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    InstallSignalHandlers();
+    if (options.help) return WriteOut(HelpText()) ? 0 : kFailureExitCode;
+    if (options.version) return WriteOut(VersionText()) ? 0 : kFailureExitCode;
 
     qx::syslocale::ReadSystemDecimalSeparator();
-    qx::NumericState state;
-    TerminalWaiter waiter;
     try {
-        const qx::ResultTexts results = qx::ComputeRequest(state, {argv[1], argv[2], argv[3], argv[4]}, &waiter);
-        if (interrupted) return kInterruptedExitCode;
-        std::cout << "INTEGRALE1(Rettangoli inscritti)     = " << results.inscribed << '\n'
-                  << "INTEGRALE2(Rettangoli circoscritti)= " << results.circumscribed << '\n';
-    } catch (const qx::EAbort&) {
+        return Run(options);
+    } catch (const Interrupted&) {
         return kInterruptedExitCode;
-    } catch (const std::exception& e) {
-        if (interrupted) return kInterruptedExitCode;
-        std::cerr << e.what() << ".\n";
-        return 1;
     }
-    return 0;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "request/compute_request.h"
+#include "request/texts.h"
 
 class QWidget;
 
@@ -14,7 +15,7 @@ namespace qx::ui {
 class ProgressWaiter : public LongRequestWaiter {
 public:
     // Requests done within this time show no dialog at all.
-    static constexpr std::chrono::milliseconds kGraceTime{300};
+    static constexpr std::chrono::milliseconds kGraceTime = texts::kProgressGraceTime;
 
     explicit ProgressWaiter(QWidget* owner) : owner_(owner) {}
     void Wait(RunningRequest& request) override;

@@ -1,0 +1,27 @@
+// The program's own texts that both the window and the command-line tool
+// show, kept in one place so that the two cannot drift apart.  The window's
+// captions live in its stored form (ui/TForm1.ui); the tool's copies of the
+// two result captions are checked against that file by the tests.
+#pragma once
+
+#include <chrono>
+#include <string_view>
+
+namespace qx::texts {
+
+// The captions of the two result boxes, as the window labels them.
+inline constexpr std::string_view kInscribedCaption = "INTEGRALE1(Rettangoli inscritti)     =";
+inline constexpr std::string_view kCircumscribedCaption = "INTEGRALE2(Rettangoli circoscritti)=";
+
+// A long request's sign of life.  The plain form is for terminals whose
+// character set cannot show the ellipsis.
+inline constexpr std::string_view kComputing = "Calcolo in corso…";
+inline constexpr std::string_view kComputingPlain = "Calcolo in corso...";
+
+// Requests done within this time show no progress at all.
+inline constexpr std::chrono::milliseconds kProgressGraceTime{300};
+
+// A negative step count asks for no sum at all.
+inline constexpr std::string_view kNegativeSteps = "Il numero dei passi n deve essere positivo";
+
+}  // namespace qx::texts

@@ -1,0 +1,21 @@
+// The tool's ways of showing an Extended: the window's 15 digits; 21
+// significant digits, correctly rounded, which read back as the same
+// Extended; or the exact binary value in C's hexadecimal form.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/extended.h"
+#include "tools/options.h"
+
+namespace qx::calc {
+
+inline constexpr int kFullDigits = 21;
+
+// Hexadecimal always uses '.', as C reads it back.  Full digits show
+// denormals and negative zero as they are, which the window's form rounds
+// to "0".
+std::string ValueText(Extended value, Digits digits, std::string_view separator);
+
+}  // namespace qx::calc

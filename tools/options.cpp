@@ -1,0 +1,201 @@
+#include "tools/options.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+namespace qx::calc {
+namespace {
+
+constexpr std::size_t kEntryCount = 4;  // ESPONENTE A B N
+
+// What the options set before they are checked against each other.
+struct Choices {
+    Options options;
+    bool full = false;
+    bool hex = false;
+};
+
+struct OptionSpec {
+    char shortName;  // 0: long form only
+    const char* longName;
+    bool takesValue;
+    void (*apply)(Choices&, const std::string& value);
+};
+
+const std::array<OptionSpec, 8> kOptions{{
+    {'e', "exact", false, [](Choices& c, const std::string&) { c.options.exact = true; }},
+    {'f', "full", false, [](Choices& c, const std::string&) { c.full = true; }},
+    {'x', "hex", false, [](Choices& c, const std::string&) { c.hex = true; }},
+    {'t', "table", false,
+     [](Choices& c, const std::string&) {
+         if (c.options.layout == Layout::Lines) c.options.layout = Layout::Tsv;
+     }},
+    {0, "csv", false, [](Choices& c, const std::string&) { c.options.layout = Layout::Csv; }},
+    {'p', "picture", true, [](Choices& c, const std::string& file) { c.options.picture = file; }},
+    {'h', "help", false, [](Choices& c, const std::string&) { c.options.help = true; }},
+    {'V', "version", false, [](Choices& c, const std::string&) { c.options.version = true; }},
+}};
+
+const OptionSpec* FindShort(char name) {
+    const auto it =
+        std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return o.shortName == name; });
+    return it == kOptions.end() ? nullptr : &*it;
+}
+
+const OptionSpec* FindLong(const std::string& name) {
+    const auto it =
+        std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return name == o.longName; });
+    return it == kOptions.end() ? nullptr : &*it;
+}
+
+// "-e", "-ef", "-pFILE", "-p FILE", but "-1", "-.5", "-$10" and "-" are values.
+bool LooksLikeOption(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1]));
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+    Choices Run(std::vector<std::string>& values) {
+        bool optionsEnded = false;
+        for (i_ = 0; i_ < args_.size(); ++i_) {
+            const std::string& arg = args_[i_];
+            if (optionsEnded) {
+                values.push_back(arg);
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else if (arg.rfind("--", 0) == 0) {
+                Long(arg.substr(2));
+            } else if (LooksLikeOption(arg)) {
+                Short(arg);
+            } else {
+                values.push_back(arg);
+            }
+        }
+        return choices_;
+    }
+
+private:
+    std::string NextValue(const std::string& option) {
+        if (i_ + 1 >= args_.size()) throw UsageError{"l'opzione " + option + " richiede un argomento"};
+        return args_[++i_];
+    }
+
+    void Long(const std::string& body) {
+        const auto equals = body.find('=');
+        const std::string name = body.substr(0, equals);
+        const OptionSpec* spec = FindLong(name);
+        if (!spec) throw UsageError{"opzione sconosciuta: --" + name};
+        if (!spec->takesValue && equals != std::string::npos) {
+            throw UsageError{"l'opzione --" + name + " non vuole argomenti"};
+        }
+        const std::string value = !spec->takesValue             ? std::string()
+                                  : equals != std::string::npos ? body.substr(equals + 1)
+                                                                : NextValue("--" + name);
+        spec->apply(choices_, value);
+    }
+
+    void Short(const std::string& cluster) {
+        for (std::size_t j = 1; j < cluster.size(); ++j) {
+            const OptionSpec* spec = FindShort(cluster[j]);
+            if (!spec) throw UsageError{"opzione sconosciuta: -" + std::string(1, cluster[j])};
+            if (spec->takesValue) {
+                const std::string rest = cluster.substr(j + 1);
+                spec->apply(choices_, rest.empty() ? NextValue("-" + std::string(1, cluster[j])) : rest);
+                return;
+            }
+            spec->apply(choices_, {});
+        }
+    }
+
+    const std::vector<std::string>& args_;
+    std::size_t i_ = 0;
+    Choices choices_;
+};
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool HasExtension(const std::string& path, const std::string& extension) {
+    if (path.size() <= extension.size()) return false;
+    std::string tail = path.substr(path.size() - extension.size());
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == extension;
+}
+
+void CheckPicture(const Options& o) {
+    if (o.picture.empty()) return;
+    if (!HasExtension(o.picture, ".svg") && !HasExtension(o.picture, ".png") &&
+        !HasExtension(o.picture, ".pdf")) {
+        throw UsageError{"formato dell'immagine sconosciuto: '" + o.picture + "' (si usi .svg, .png o .pdf)"};
+    }
+    if (o.steps.size() > 1 && !o.exact) {
+        throw UsageError{"con più valori di N l'immagine mostra gli errori: serve anche --exact"};
+    }
+}
+
+Options Resolve(Choices c, const std::vector<std::string>& values) {
+    Options& o = c.options;
+    if (o.help || o.version) return o;
+    if (c.full && c.hex) throw UsageError{"--full e --hex si escludono a vicenda"};
+    o.digits = c.hex ? Digits::Hex : c.full ? Digits::Full : Digits::Window;
+    if (values.size() < kEntryCount) throw UsageError{};
+    o.exponent = values[0];
+    o.a = values[1];
+    o.b = values[2];
+    for (std::size_t i = 3; i < values.size(); ++i) {
+        const std::vector<std::string> series = ExpandDecades(values[i]);
+        if (series.empty()) {
+            o.steps.push_back(values[i]);
+        } else {
+            o.steps.insert(o.steps.end(), series.begin(), series.end());
+        }
+    }
+    if (o.steps.size() > 1 && o.layout == Layout::Lines) o.layout = Layout::Tsv;
+    CheckPicture(o);
+    return o;
+}
+
+}  // namespace
+
+std::vector<std::string> ExpandDecades(const std::string& text) {
+    const auto dots = text.find("..");
+    if (dots == std::string::npos) return {};
+    const std::string from = text.substr(0, dots), to = text.substr(dots + 2);
+    if (!AllDigits(from) || !AllDigits(to)) return {};
+    const std::string first = from.substr(std::min(from.find_first_not_of('0'), from.size()));
+    const std::string last = to.substr(std::min(to.find_first_not_of('0'), to.size()));
+    const bool closes = !first.empty() && last.size() >= first.size() &&
+                        last.compare(0, first.size(), first) == 0 &&
+                        last.find_first_not_of('0', first.size()) == std::string::npos;
+    if (!closes) {
+        throw UsageError{"serie non valida: '" + text +
+                         "' (l'ultimo termine deve essere il primo per una potenza di 10)"};
+    }
+    std::vector<std::string> rows;
+    for (std::size_t zeros = 0; first.size() + zeros <= last.size(); ++zeros)
+        rows.push_back(first + std::string(zeros, '0'));
+    return rows;
+}
+
+Options ParseCommandLine(const std::vector<std::string>& args) {
+    std::vector<std::string> values;
+    Choices choices = Parser(args).Run(values);
+    return Resolve(std::move(choices), values);
+}
+
+std::string UsageSynopsis() {
+    return "Uso: quadrivex-calc [OPZIONI] ESPONENTE A B N [N...]\n"
+           "Provate 'quadrivex-calc --help' per l'elenco delle opzioni.\n";
+}
+
+std::string VersionText() {
+    return "quadrivex-calc (Quadrivex) " QUADRIVEX_VERSION "\n";
+}
+
+}  // namespace qx::calc

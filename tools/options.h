@@ -1,0 +1,42 @@
+// The command line of quadrivex-calc: options anywhere (GNU style), "--" to
+// end them, and a negative number always a value, never an option.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qx::calc {
+
+enum class Digits { Window, Full, Hex };  // 15 significant, 21 significant, hexadecimal
+enum class Layout { Lines, Tsv, Csv };
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool exact = false;
+    Digits digits = Digits::Window;
+    Layout layout = Layout::Lines;
+    std::string picture;  // empty: none
+    std::string exponent, a, b;
+    std::vector<std::string> steps;  // one entry text per row, series expanded
+};
+
+// What went wrong with a command line: `message` (may be empty) comes before
+// the usage on standard error, and the tool exits 2.
+struct UsageError {
+    std::string message;
+};
+
+// Throws UsageError.
+Options ParseCommandLine(const std::vector<std::string>& args);
+
+// The rows of "FROM..TO": FROM, 10·FROM, … up to TO, which must be FROM
+// times a power of ten; empty when the text is not of that shape at all.
+// Throws UsageError for a series of that shape that does not close.
+std::vector<std::string> ExpandDecades(const std::string& text);
+
+std::string UsageSynopsis();
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace qx::calc

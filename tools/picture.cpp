@@ -1,0 +1,98 @@
+#include "tools/picture.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "numtext/display.h"
+#include "plot/picture.h"
+#include "tools/number_text.h"
+
+namespace qx::calc {
+namespace {
+
+std::string Entries(const NumericState& s, const std::string& separator) {
+    return "k = " + std::to_string(s.Exponent) + ";  a = " + numtext::FormatGeneral(s.A, separator) +
+           ";  b = " + numtext::FormatGeneral(s.B, separator);
+}
+
+plot::Picture RectanglesOf(const Options& o, const NumericState& s, const Row& row, const std::string& sep) {
+    plot::Picture picture;
+    plot::RectanglePicture& p = picture.rectanglePicture;
+    p.exponent = s.Exponent;
+    p.a = s.A;
+    p.b = s.B;
+    p.steps = s.Steps;
+    p.title = "y = x^k,  " + Entries(s, sep) + ";  n = " + std::to_string(s.Steps);
+    p.inscribed =
+        "INTEGRALE1 (rettangoli inscritti, estremi sinistri) = " + ValueText(row.inscribed, o.digits, sep);
+    p.circumscribed = "INTEGRALE2 (rettangoli circoscritti, estremi destri) = " +
+                      ValueText(row.circumscribed, o.digits, sep);
+    p.common = "parte comune ai rettangoli delle due somme";
+    if (o.exact) p.exact = "INTEGRALE esatto = " + ExactText(row.exact, o.digits, sep);
+    return picture;
+}
+
+bool Plottable(const exact::Outcome& e) {
+    return e.status == exact::Status::Finite && e.value != 0;
+}
+
+plot::Picture ErrorsOf(const NumericState& s, const std::vector<Row>& rows, const std::string& sep) {
+    plot::Picture picture;
+    picture.rectangles = false;
+    plot::ErrorPicture& p = picture.errorPicture;
+    for (const Row& row : rows) {
+        if (!row.error.empty() || (!Plottable(row.error1) && !Plottable(row.error2))) continue;
+        p.points.push_back({row.n, Plottable(row.error1) ? std::fabs(row.error1.value) : 0,
+                            Plottable(row.error2) ? std::fabs(row.error2.value) : 0});
+    }
+    p.title = "Errori in funzione di n (assi logaritmici):  " + Entries(s, sep);
+    p.error1 = "|INTEGRALE1 - esatto|  (rettangoli inscritti)";
+    p.error2 = "|INTEGRALE2 - esatto|  (rettangoli circoscritti)";
+    p.slope = "pendenza -1: errore proporzionale a 1/n";
+    return picture;
+}
+
+// The module sits where it is installed relative to this program, in the
+// build tree as well.
+std::string ModulePath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path() / QX_PLOT_MODULE_FROM_BINDIR).lexically_normal().string();
+}
+
+std::string CallModule(const plot::Picture& picture, const std::string& path) {
+    const std::string module = ModulePath();
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return std::string("immagini non disponibili: ") + dlerror();
+    const auto entry = reinterpret_cast<plot::EntryPoint>(dlsym(handle, plot::kEntryPointName));
+    if (!entry) return "immagini non disponibili: " + module + " non ha " + plot::kEntryPointName;
+    char message[1024];
+    const int failed = entry(&picture, path.c_str(), message, sizeof message);
+    // Qt's objects live until exit, so the module stays loaded.
+    return failed ? message : "";
+}
+
+}  // namespace
+
+bool PicturesAvailable() {
+    return true;
+}
+
+std::string WritePictureOf(const Options& options, const NumericState& entries, const std::vector<Row>& rows,
+                           const std::string& separator) {
+    if (rows.size() == 1) {
+        if (!rows.front().error.empty()) return {};  // reported with the request
+        plot::Picture picture = RectanglesOf(options, entries, rows.front(), separator);
+        picture.separator = separator;
+        return CallModule(picture, options.picture);
+    }
+    plot::Picture picture = ErrorsOf(entries, rows, separator);
+    if (picture.errorPicture.points.empty()) return "nessun errore da disegnare: nessuna riga ne ha uno";
+    picture.separator = separator;
+    return CallModule(picture, options.picture);
+}
+
+}  // namespace qx::calc

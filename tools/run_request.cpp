@@ -1,0 +1,101 @@
+#include "tools/run_request.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "errors/errors.h"
+#include "request/texts.h"
+
+namespace qx::calc {
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+// Whether the locale's character set is UTF-8.  A locale the C library
+// does not have installed is judged by its name, as the terminal will be
+// set up for it all the same.
+bool Utf8Locale() {
+    if (std::setlocale(LC_CTYPE, "")) return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name && *name) return std::strstr(name, "UTF-8") || std::strstr(name, "utf8");
+    }
+    return false;
+}
+
+// The ellipsis only where the terminal's character set can show it.
+std::string_view ComputingText() {
+    static const bool utf8 = Utf8Locale();
+    return utf8 ? texts::kComputing : texts::kComputingPlain;
+}
+
+// Progress on standard error, only when a person is watching it.
+class TerminalWaiter : public LongRequestWaiter {
+public:
+    explicit TerminalWaiter(const ProgressLine& line) : line_(line) {}
+
+    void Wait(RunningRequest& job) override {
+        using namespace std::chrono;
+        const bool terminal = ::isatty(STDERR_FILENO) == 1;
+        bool shown = false;
+        while (!job.WaitFor(milliseconds(100))) {
+            if (interrupted) {
+                job.Cancel();
+                break;
+            }
+            if (terminal && steady_clock::now() - line_.start >= texts::kProgressGraceTime) {
+                Show(job.Progress());
+                shown = true;
+            }
+        }
+        job.Wait();
+        if (shown) std::fputs("\r\033[K", stderr);
+    }
+
+private:
+    void Show(double progress) const {
+        const std::string_view text = ComputingText();
+        std::fprintf(stderr, "\r%.*s %3d%%", static_cast<int>(text.size()), text.data(),
+                     static_cast<int>(progress * 100));
+        if (!line_.row.empty()) std::fprintf(stderr, " (%s)", line_.row.c_str());
+        std::fflush(stderr);
+    }
+
+    const ProgressLine& line_;
+};
+
+}  // namespace
+
+void InstallSignalHandlers() {
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string RunRequest(NumericState& state, const EntryTexts& entries, const ProgressLine& progress) {
+    TerminalWaiter waiter(progress);
+    try {
+        ComputeRequest(state, entries, &waiter);
+    } catch (const EAbort&) {
+        throw Interrupted{};
+    } catch (const std::exception& e) {
+        if (interrupted) throw Interrupted{};
+        return e.what();
+    }
+    if (interrupted) throw Interrupted{};
+    return {};
+}
+
+}  // namespace qx::calc

@@ -1,0 +1,33 @@
+// One compute request as the tool runs it: a progress line on a terminal
+// once the grace time has passed, and Ctrl-C to stop.  A table runs one
+// request per row; the grace time counts from the start of the whole table.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "core/numeric_state.h"
+#include "request/compute_request.h"
+
+namespace qx::calc {
+
+inline constexpr int kInterruptedExitCode = 130;
+
+// Ctrl-C asks the running request to stop; a broken pipe becomes a failed
+// write (reported) instead of a silent death.
+void InstallSignalHandlers();
+
+// Thrown once Ctrl-C stopped a request.
+struct Interrupted {};
+
+// Where the progress line goes and what it says.
+struct ProgressLine {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::string row;  // e.g. "riga 2 di 8", empty for a single request
+};
+
+// The request's error message (without the full stop), empty on success; the
+// values are in `state` as the request stored them.  Throws Interrupted.
+std::string RunRequest(NumericState& state, const EntryTexts& entries, const ProgressLine& progress);
+
+}  // namespace qx::calc
