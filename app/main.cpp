@@ -9,6 +9,5 @@ int main(int argc, char** argv) {
     // The desktop entry and metainfo the desktop knows the program by.
     application.setDesktopFileName(QStringLiteral("io.github.quadrivex.quadrivex"));
     application.CreateForm<qx::ui::TForm1>();
-    application.Run();
-    return 0;
+    return application.Run();
 }

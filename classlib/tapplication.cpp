@@ -43,8 +43,10 @@ void UseItalianQtTexts(QCoreApplication* application) {
 
 // Forms scale themselves to the screen's pixel density from their stored
 // font and text height; Qt's own device-pixel scaling on top would scale
-// twice, and would hide the density behind a fixed 96.
-int& WithFormScaling(int& argc) {
+// twice, and would hide the density behind a fixed 96.  It is switched off
+// in the process environment, the only place Qt reads it from, before the
+// application object exists.
+int& TurnOffQtScalingInEnvironment(int& argc) {
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     return argc;
 }
@@ -55,7 +57,7 @@ TApplication* Application() {
     return theApplication;
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(WithFormScaling(argc), argv) {
+TApplication::TApplication(int& argc, char** argv) : QApplication(TurnOffQtScalingInEnvironment(argc), argv) {
     theApplication = this;
     title_ = ApplicationTitleFromPath(applicationFilePath());
     setApplicationName(title_);
@@ -83,8 +85,7 @@ void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
 
 int TApplication::Run() {
     if (mainForm_) mainForm_->show();
-    exec();
-    return 0;
+    return exec();
 }
 
 void TApplication::Terminate() {

@@ -35,7 +35,8 @@ public:
     }
     TForm* MainForm() const { return mainForm_; }
 
-    // Shows the main form and runs the loop until Terminate.
+    // Shows the main form and runs the loop until Terminate; returns the
+    // loop's exit code (0 after Terminate or a session end).
     int Run();
     // Posts the request to end: the loop stops once the events queued before
     // it are handled.
