@@ -68,11 +68,12 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    void Enter(const QString& k, const QString& a, const QString& b, const QString& n) {
-        Type(form_->Edit1, k);
-        Type(form_->Edit3, a);
-        Type(form_->Edit4, b);
-        Type(form_->Edit5, n);
+    // Types the four entries into their boxes, as a user would.
+    void Enter(const EntryTexts& entries) {
+        Type(form_->Edit1, QString::fromStdString(entries.exponent));
+        Type(form_->Edit3, QString::fromStdString(entries.a));
+        Type(form_->Edit4, QString::fromStdString(entries.b));
+        Type(form_->Edit5, QString::fromStdString(entries.n));
     }
 
     // Clicks "Calcola" expecting an error box, which is answered with OK.
@@ -375,7 +376,7 @@ TEST_F(WindowTest, EnteringAnEditByKeyboardSelectsItsText) {
 }
 
 TEST_F(WindowTest, ButtonsTakeEnterSpaceAndArrows) {
-    Enter("2", "0", "1", "4");
+    Enter({.exponent = "2", .a = "0", .b = "1", .n = "4"});
     form_->Button2->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(form_->Button2->isDefault()) << "the focused button wears the default frame";
     EXPECT_FALSE(form_->Button1->isDefault());
@@ -404,7 +405,7 @@ TEST_F(WindowTest, ButtonsTakeEnterSpaceAndArrows) {
 }
 
 TEST_F(WindowTest, EnterAndEscapeInAnEditClickNothing) {
-    Enter("2", "0", "1", "4");
+    Enter({.exponent = "2", .a = "0", .b = "1", .n = "4"});
     QTest::keyClick(form_->Edit5, Qt::Key_Return);
     QTest::keyClick(form_->Edit5, Qt::Key_Escape);
     EXPECT_EQ(form_->Edit2->text(), "");
@@ -412,7 +413,7 @@ TEST_F(WindowTest, EnterAndEscapeInAnEditClickNothing) {
 }
 
 TEST_F(WindowTest, ComputeByMouse) {
-    Enter("2", "0", "1", "4");
+    Enter({.exponent = "2", .a = "0", .b = "1", .n = "4"});
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), form_->Button2) << "a press moves the focus to the button";
     EXPECT_EQ(form_->Edit2->text(), "0.21875");
@@ -420,7 +421,7 @@ TEST_F(WindowTest, ComputeByMouse) {
 }
 
 TEST_F(WindowTest, AnErrorIsShownInAModalBoxAndTheWindowWorksOn) {
-    Enter("2", "0", "1", "4");
+    Enter({.exponent = "2", .a = "0", .b = "1", .n = "4"});
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     form_->Edit5->setText("0");
 
@@ -446,13 +447,13 @@ TEST_F(WindowTest, CalcolaOnTheFreshWindowReportsTheEmptyExponent) {
 }
 
 TEST_F(WindowTest, MessagesShowTheTypedTextLiterally) {
-    Enter("2", "<b>x</b>", "1", "4");
+    Enter({.exponent = "2", .a = "<b>x</b>", .b = "1", .n = "4"});
     const BoxSeen seen = ClickCalcolaAndAnswerTheBox();
     EXPECT_EQ(seen.text, "'<b>x</b>' is not a valid floating point value.");
 }
 
 TEST_F(WindowTest, ALocaleChangeRereadsTheSeparator) {
-    Enter("2", "0", "1", "4");
+    Enter({.exponent = "2", .a = "0", .b = "1", .n = "4"});
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     ASSERT_EQ(form_->Edit2->text(), "0.21875");
     const QByteArray saved = qgetenv("LC_ALL");
@@ -468,7 +469,7 @@ TEST_F(WindowTest, ALocaleChangeRereadsTheSeparator) {
 }
 
 TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
-    Enter("2", "0", "1", "4");
+    Enter({.exponent = "2", .a = "0", .b = "1", .n = "4"});
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
     const NumericState before = form_->State;
     form_->Edit5->setText("2000000000");
@@ -506,7 +507,7 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
 
 TEST_F(WindowTest, AnErrorInALongRequestShowsTheUsualBox) {
     // Steps of 2^-25 from -0.5 reach 0 exactly, half way: a pole.
-    Enter("-1", "-0.5", "0.5", "33554432");
+    Enter({.exponent = "-1", .a = "-0.5", .b = "0.5", .n = "33554432"});
     const BoxSeen seen = ClickCalcolaAndAnswerTheBox();
     EXPECT_EQ(seen.text, "Floating point division by zero.");
     EXPECT_EQ(form_->Edit2->text(), "");

@@ -48,7 +48,7 @@ Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, Pro
 
     Row row;
     row.steps = o.steps[index];
-    row.error = RunRequest(state, {o.exponent, o.a, o.b, row.steps}, progress);
+    row.error = RunRequest(state, {.exponent = o.exponent, .a = o.a, .b = o.b, .n = row.steps}, progress);
     if (!row.error.empty()) return row;
     row.n = state.Steps;
     row.inscribed = state.Integral1;

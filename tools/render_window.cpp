@@ -19,12 +19,15 @@ int main(int argc, char** argv) {
     auto* form = application.CreateForm<qx::ui::TForm1>();
     form->show();
     if (args.size() == 6) {
-        form->Edit1->setText(args[2]);
-        form->Edit3->setText(args[3]);
-        form->Edit4->setText(args[4]);
-        form->Edit5->setText(args[5]);
+        form->FillEntries({.exponent = args[2].toStdString(),
+                           .a = args[3].toStdString(),
+                           .b = args[4].toStdString(),
+                           .n = args[5].toStdString()});
         form->Button2->click();
     }
+    // The grab waits for the window system to have shown and laid out the
+    // form (and a result to be written); a fifth of a second is ample, even
+    // on a busy machine, and keeps the tool quick.
     QTimer::singleShot(200, &application, [&] {
         const bool saved = form->grab().save(args[1], "PNG");
         std::fprintf(saved ? stdout : stderr, saved ? "%s\n" : "Impossibile scrivere %s\n", qPrintable(args[1]));

@@ -64,17 +64,24 @@ void TForm1::NameControlsForAssistiveTools() {
     }
 }
 
+void TForm1::FillEntries(const EntryTexts& entries) {
+    Edit1->setText(QString::fromStdString(entries.exponent));
+    Edit3->setText(QString::fromStdString(entries.a));
+    Edit4->setText(QString::fromStdString(entries.b));
+    Edit5->setText(QString::fromStdString(entries.n));
+}
+
 void TForm1::Button1Click(QObject*) {
     classlib::Application()->Terminate();
 }
 
 void TForm1::Button2Click(QObject*) {
     ProgressWaiter waiter(this);
-    const ResultTexts results = ComputeRequest(
-        State,
-        {Edit1->text().toStdString(), Edit3->text().toStdString(), Edit4->text().toStdString(),
-         Edit5->text().toStdString()},
-        &waiter);
+    const EntryTexts entries{.exponent = Edit1->text().toStdString(),
+                             .a = Edit3->text().toStdString(),
+                             .b = Edit4->text().toStdString(),
+                             .n = Edit5->text().toStdString()};
+    const ResultTexts results = ComputeRequest(State, entries, &waiter);
     Edit2->SetText(QString::fromStdString(results.inscribed));
     Edit6->SetText(QString::fromStdString(results.circumscribed));
 }

@@ -5,6 +5,7 @@
 #include "classlib/tcontrols.h"
 #include "classlib/tform.h"
 #include "core/numeric_state.h"
+#include "request/compute_request.h"
 
 namespace qx::ui {
 
@@ -34,6 +35,10 @@ public:
     TLabel* Label8;
     TLabel* Label9;
     TEdit* Edit6;  // circumscribed sum
+
+    // Puts the four entry texts into their boxes (k, a, b, n), as a user
+    // would before pressing "Calcola".
+    void FillEntries(const EntryTexts& entries);
 
     // "ESCI": asks the application to end.
     void Button1Click(QObject* sender);
