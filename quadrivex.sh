@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
-          fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool)
+          fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool libgmp-dev libmpfr-dev
+          clang-14 libclang-rt-14-dev)
 
 ensure_packages() {
     local missing=()
