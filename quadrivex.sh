@@ -6,6 +6,7 @@
 #   ./quadrivex.sh calc K A B N  the command-line tool
 #   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
 #   ./quadrivex.sh bench         the speed figures
+#   ./quadrivex.sh fuzz [SECONDS]   every fuzzing harness for SECONDS each (default 60)
 # Missing Debian packages are installed first (with sudo when not root).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -41,6 +42,35 @@ run_tests() {
     shift
     build "$dir" "$@"
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j2
+}
+
+# Every harness in build-fuzz/fuzzers for $1 seconds, one after the other.
+# New inputs go to build-fuzz/corpus/NAME (read together with the committed
+# seeds in fuzz/seeds/NAME); a finding leaves its reproducer in
+# build-fuzz/findings/NAME/ and makes the command fail.
+run_fuzzers() {
+    local seconds=$1 failed=0
+    CC=clang-14 CXX=clang++-14 build build-fuzz -DQUADRIVEX_FUZZ=ON >/dev/null
+    for exe in build-fuzz/fuzzers/*; do
+        local name corpus findings log
+        name=$(basename "$exe")
+        corpus=build-fuzz/corpus/$name findings=build-fuzz/findings/$name log=build-fuzz/logs/$name.log
+        mkdir -p "$corpus" "$findings" build-fuzz/logs
+        local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4200
+                    -print_final_stats=1 -artifact_prefix="$findings/")
+        [ -f "fuzz/dict/$name.dict" ] && args+=(-dict="fuzz/dict/$name.dict")
+        local dirs=("$corpus")
+        [ -d "fuzz/seeds/$name" ] && dirs+=("fuzz/seeds/$name")
+        if "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1; then
+            echo "$name: $(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$') prove," \
+                 "$(grep -Eo 'stat::average_exec_per_sec: *[0-9]+' "$log" | grep -Eo '[0-9]+$')/s, nessun errore"
+        else
+            failed=1
+            tail -n 40 "$log" >&2
+            echo "$name: ERRORE; riproduzione: $exe $(ls -t "$findings"/* 2>/dev/null | head -n 1)" >&2
+        fi
+    done
+    return $failed
 }
 
 need_display() {
@@ -80,8 +110,11 @@ case "${1:-}" in
         build build >/dev/null
         exec build/bench/quadrivex-bench
         ;;
+    fuzz)
+        run_fuzzers "${2:-60}"
+        ;;
     *)
-        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench" >&2
+        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench | fuzz [SECONDS]" >&2
         exit 2
         ;;
 esac

@@ -183,7 +183,7 @@ std::optional<std::int32_t> Integer(std::string_view text) {
     if (body.empty() || body.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     mpz_class v(body, 10);
     if (negative) v = -v;
-    if (v > 2147483647 || v < -2147483647) return std::nullopt;
+    if (v > 2147483647 || v < -2147483648l) return std::nullopt;
     return static_cast<std::int32_t>(v.get_si());
 }
 

@@ -11,8 +11,9 @@
 
 namespace qx::model {
 
-// Integer entry: spaces, then a sign and decimal digits in −2147483647…
-// 2147483647, or '$' and hexadecimal digits read as a 32-bit pattern.
+// Integer entry: spaces, then a sign and decimal digits for any 32-bit
+// value (−2147483648 included), or '$' and hexadecimal digits read as a
+// 32-bit pattern.
 std::optional<std::int32_t> Integer(std::string_view text);
 
 // Real entry with the given separator, every step rounded to Extended as
