@@ -53,9 +53,13 @@ public:
     }
     friend Ext operator*(const Ext& a, const Ext& b) { return Apply(mpfr_mul, a, b); }
     friend Ext operator/(const Ext& a, const Ext& b) { return Apply(mpfr_div, a, b); }
-    friend Ext operator+(const Ext& a, const Ext& b) { return Apply(mpfr_add, a, b); }
     friend bool operator<(const Ext& a, const Ext& b) { return mpfr_less_p(a.v_, b.v_); }
     friend bool operator==(const Ext& a, const Ext& b) { return mpfr_equal_p(a.v_, b.v_); }
+    // value × 10 + digit, rounded after each of the two steps, in place.
+    void AppendDigit(unsigned long digit) {
+        Round(mpfr_mul_ui(v_, v_, 10, MPFR_RNDN));
+        Round(mpfr_add_ui(v_, v_, digit, MPFR_RNDN));
+    }
     Ext RoundedToInteger() const {
         Ext r;
         r.Round(mpfr_rint(r.v_, v_, MPFR_RNDN));
@@ -217,20 +221,22 @@ std::optional<long double> Real(std::string_view text, std::string_view separato
     // value × 10 + digit, each step rounded, until the accumulator passes
     // 1e4900; after that whole digits only raise the power and fraction
     // digits are dropped.
-    const Ext saturated = Ext::TenTo(4900);
-    const Ext ten(10.0L);
+    static const Ext saturated = [] {
+        const ExtendedRange inRange;
+        return Ext::TenTo(4900);
+    }();
     Ext value;
     std::int64_t power = exponent;
     for (const char c : whole) {
         if (value < saturated) {
-            value = value * ten + Ext(static_cast<long double>(c - '0'));
+            value.AppendDigit(c - '0');
         } else {
             ++power;
         }
     }
     for (const char c : fraction) {
         if (!(value < saturated)) break;
-        value = value * ten + Ext(static_cast<long double>(c - '0'));
+        value.AppendDigit(c - '0');
         --power;
     }
     const Ext scaled = ScaleThroughTables(value, power);
