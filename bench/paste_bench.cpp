@@ -1,5 +1,6 @@
-// quadrivex-paste-bench [MEGABYTES...]: pastes that many megabytes of '0'
-// into the a entry box of the real main form (Ctrl+V, as a user would),
+// quadrivex-paste-bench [MEGABYTES [qt|settext]]: pastes that many megabytes
+// of '0' into the a entry box of the real main form (Ctrl+V, as a user would;
+// with "qt" through Qt's own paste, with "settext" as the program's setText),
 // then lets the window draw it, then edits the box once more (End, one
 // more digit).  Prints the time of each step and the process's resident
 // memory; asserts nothing.  Run it on the offscreen platform, one size per
@@ -8,8 +9,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,9 +61,13 @@ int main(int argc, char** argv) {
     QGuiApplication::clipboard()->setText(QString(megabytes * 1000 * 1000, QLatin1Char('0')));
     std::printf("  %-22s %8s     RSS %7.1f MB\n", "on the clipboard", "", Megabytes("VmRSS:"));
 
-    if (argc > 2 && std::string(argv[2]) == "settext") {
+    const std::string mode = argc > 2 ? argv[2] : "";
+    if (mode == "settext") {
         // For comparison: the same text set by the program, without history.
         Step("setText", [&] { form->Edit3->setText(QGuiApplication::clipboard()->text()); });
+    } else if (mode == "qt") {
+        // For comparison: Qt's own paste, one undo record per character.
+        Step("paste (Qt's own)", [&] { form->Edit3->QLineEdit::paste(); });
     } else {
         Step("paste (Ctrl+V)", [&] { Key(box, Qt::Key_V, Qt::ControlModifier); });
     }
@@ -75,7 +78,6 @@ int main(int argc, char** argv) {
         form->repaint();
     });
     Step("clear clipboard", [&] { QGuiApplication::clipboard()->clear(); });
-    if (std::getenv("QX_TRIM")) Step("malloc_trim", [] { malloc_trim(0); });
     std::printf("  peak RSS %.1f MB; box holds %lld characters\n", Megabytes("VmHWM:"),
                 static_cast<long long>(form->Edit3->text().size()));
     return 0;
