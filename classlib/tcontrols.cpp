@@ -97,18 +97,21 @@ void TEdit::Paste() {
     setModified(true);
     setCursorPosition(at + static_cast<int>(pasted.size()));
     ownUndo_ = std::move(before);
+    ownUndoFrom_ = text();
     ownRedo_.reset();
 }
 
 void TEdit::OwnUndo() {
     ownRedo_ = Current();
     Restore(*ownUndo_);
+    ownRedoFrom_ = text();
     ownUndo_.reset();
 }
 
 void TEdit::OwnRedo() {
     ownUndo_ = Current();
     Restore(*ownRedo_);
+    ownUndoFrom_ = text();
     ownRedo_.reset();
 }
 

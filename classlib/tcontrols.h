@@ -73,15 +73,17 @@ private:
     };
     Snapshot Current() const;
     void Restore(const Snapshot& snapshot);
-    // The box's own step, taken only when Qt's history has nothing left.
-    bool OwnUndoAvailable() const { return ownUndo_ && !isUndoAvailable(); }
-    bool OwnRedoAvailable() const { return ownRedo_ && !isRedoAvailable(); }
+    // The box's own step, taken only when Qt's history has nothing left and
+    // the box shows what that step left (it shares that text, no copy).
+    bool OwnUndoAvailable() const { return ownUndo_ && !isUndoAvailable() && text() == ownUndoFrom_; }
+    bool OwnRedoAvailable() const { return ownRedo_ && !isRedoAvailable() && text() == ownRedoFrom_; }
     void OwnUndo();
     void OwnRedo();
 
     QColor color_;  // invalid: the system's window colour
     std::optional<Snapshot> ownUndo_;  // before the last large paste
     std::optional<Snapshot> ownRedo_;  // after it, once undone
+    QString ownUndoFrom_, ownRedoFrom_;
 };
 
 // A push button whose click runs its OnClick handler.  Enter clicks it when

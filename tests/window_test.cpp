@@ -290,6 +290,13 @@ TEST_F(WindowTest, ALargePasteIsOneEditThatUndoAndRedoReverse) {
     menuAction("&Undo");
     EXPECT_EQ(box->text(), "1.5");
 
+    // A text set since is not taken back by the paste's step.
+    menuAction("&Redo");
+    box->setText("9");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "9");
+
+    box->setText("1.5");
     QGuiApplication::clipboard()->setText("42");
     box->setCursorPosition(0);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
