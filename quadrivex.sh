@@ -7,6 +7,7 @@
 #   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
 #   ./quadrivex.sh bench         the speed figures
 #   ./quadrivex.sh package       the Debian package, checked with lintian
+#   ./quadrivex.sh fuzz [SECONDS]   every fuzzing harness for SECONDS each (default 60)
 # Missing Debian packages are installed first (with sudo when not root).
 set -euo pipefail
 # Paths the user gives are taken from where the script was started.
@@ -24,7 +25,8 @@ in_caller_dir() {
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
           librsvg2-bin qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool
-          desktop-file-utils appstream man-db groff-base dpkg-dev lintian libmpfr-dev qt6-svg-dev)
+          desktop-file-utils appstream man-db groff-base dpkg-dev lintian libgmp-dev libmpfr-dev qt6-svg-dev
+          clang-14 libclang-rt-14-dev)
 
 ensure_packages() {
     local missing=()
@@ -81,6 +83,35 @@ package() {
     echo "$deb"
 }
 
+# Every harness in build-fuzz/fuzzers for $1 seconds, one after the other.
+# New inputs go to build-fuzz/corpus/NAME (read together with the committed
+# seeds in fuzz/seeds/NAME); a finding leaves its reproducer in
+# build-fuzz/findings/NAME/ and makes the command fail.
+run_fuzzers() {
+    local seconds=$1 failed=0
+    CC=clang-14 CXX=clang++-14 build build-fuzz -DQUADRIVEX_FUZZ=ON >/dev/null
+    for exe in build-fuzz/fuzzers/*; do
+        local name corpus findings log
+        name=$(basename "$exe")
+        corpus=build-fuzz/corpus/$name findings=build-fuzz/findings/$name log=build-fuzz/logs/$name.log
+        mkdir -p "$corpus" "$findings" build-fuzz/logs
+        local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4200
+                    -print_final_stats=1 -artifact_prefix="$findings/")
+        [ -f "fuzz/dict/$name.dict" ] && args+=(-dict="fuzz/dict/$name.dict")
+        local dirs=("$corpus")
+        [ -d "fuzz/seeds/$name" ] && dirs+=("fuzz/seeds/$name")
+        if "$exe" "${args[@]}" "${dirs[@]}" >"$log" 2>&1; then
+            echo "$name: $(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$') prove," \
+                 "$(grep -Eo 'stat::average_exec_per_sec: *[0-9]+' "$log" | grep -Eo '[0-9]+$')/s, nessun errore"
+        else
+            failed=1
+            tail -n 40 "$log" >&2
+            echo "$name: ERRORE; riproduzione: $exe $(ls -t "$findings"/* 2>/dev/null | head -n 1)" >&2
+        fi
+    done
+    return $failed
+}
+
 need_display() {
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
         cat >&2 <<'TXT'
@@ -123,8 +154,11 @@ case "${1:-}" in
     package)
         package
         ;;
+    fuzz)
+        run_fuzzers "${2:-60}"
+        ;;
     *)
-        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench | package" >&2
+        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench | package | fuzz [SECONDS]" >&2
         exit 2
         ;;
 esac

@@ -1,8 +1,13 @@
 #include "classlib/tcontrols.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <cstdlib>
 #include <limits>
 
 #include "classlib/form_font.h"
@@ -58,6 +63,104 @@ void TEdit::SetText(const QString& text) {
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) selectAll();
+}
+
+TEdit::Snapshot TEdit::Current() const {
+    return {text(), cursorPosition(), hasSelectedText() ? selectionStart() : -1,
+            static_cast<int>(selectedText().size())};
+}
+
+void TEdit::Restore(const Snapshot& snapshot) {
+    setText(snapshot.text);
+    setModified(true);
+    if (snapshot.selectionStart < 0) {
+        setCursorPosition(snapshot.cursor);
+    } else if (snapshot.cursor == snapshot.selectionStart) {  // selected leftwards
+        setSelection(snapshot.selectionStart + snapshot.selectionLength, -snapshot.selectionLength);
+    } else {
+        setSelection(snapshot.selectionStart, snapshot.selectionLength);
+    }
+}
+
+void TEdit::Paste() {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (isReadOnly() || pasted.size() < kLargePaste) {
+        paste();
+        return;
+    }
+    Snapshot before = Current();
+    const int at = before.selectionStart < 0 ? before.cursor : before.selectionStart;
+    QString after = before.text;
+    after.replace(at, before.selectionLength, pasted);
+    setText(after);  // one edit; Qt's history starts afresh from here
+    setModified(true);
+    setCursorPosition(at + static_cast<int>(pasted.size()));
+    ownUndo_ = std::move(before);
+    ownUndoFrom_ = text();
+    ownRedo_.reset();
+}
+
+void TEdit::OwnUndo() {
+    ownRedo_ = Current();
+    Restore(*ownUndo_);
+    ownRedoFrom_ = text();
+    ownUndo_.reset();
+}
+
+void TEdit::OwnRedo() {
+    ownUndo_ = Current();
+    Restore(*ownRedo_);
+    ownUndoFrom_ = text();
+    ownRedo_.reset();
+}
+
+namespace {
+
+// The entry of Qt's standard line-edit menu with this (untranslated) text.
+QAction* StandardMenuAction(QMenu* menu, const char* text) {
+    const QString wanted = QCoreApplication::translate("QLineEdit", text);
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == wanted) return action;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Paste) {
+        Paste();
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Undo && OwnUndoAvailable()) {
+        OwnUndo();
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::Redo && OwnRedoAvailable()) {
+        OwnRedo();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own menu, with its paste, undo and redo going through the box.
+    const auto reroute = [&](const char* text, bool enable, void (TEdit::*slot)()) {
+        if (QAction* action = StandardMenuAction(menu, text)) {
+            action->disconnect(this);
+            if (enable) action->setEnabled(true);
+            connect(action, &QAction::triggered, this, slot);
+        }
+    };
+    reroute("&Paste", false, &TEdit::Paste);
+    if (OwnUndoAvailable()) reroute("&Undo", true, &TEdit::OwnUndo);
+    if (OwnRedoAvailable()) reroute("&Redo", true, &TEdit::OwnRedo);
+    menu->popup(event->globalPos());
 }
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {

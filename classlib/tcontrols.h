@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <optional>
 
 #include "classlib/tcontrol.h"
 
@@ -28,6 +29,14 @@ public:
 
 // A single-line edit box with no length limit whose height follows its font;
 // entering it by keyboard selects its whole text.
+//
+// Qt's line edit keeps one undo record of about 20 bytes per pasted
+// character, so a paste of megabytes costs hundreds of megabytes of history
+// on top of the text's layout.  A paste of kLargePaste characters or more
+// (Ctrl+V, Shift+Insert or the context menu) therefore goes in as one edit
+// with a single undo step of the box's own: Undo right after it gives back
+// the text, caret and selection from before, Redo pastes it again.  The
+// box's undo history from before such a paste is not kept.
 class TEdit : public QLineEdit, public TControl {
     Q_OBJECT
     QX_CONTROL_PROPERTIES
@@ -44,11 +53,37 @@ public:
     // its selection and caret.
     void SetText(const QString& text);
 
+    static constexpr int kLargePaste = 64 * 1024;
+
+    // The clipboard's text in place of the selection, or at the caret.
+    void Paste();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // What the box showed before or after a large paste.
+    struct Snapshot {
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;  // −1: no selection
+        int selectionLength = 0;
+    };
+    Snapshot Current() const;
+    void Restore(const Snapshot& snapshot);
+    // The box's own step, taken only when Qt's history has nothing left and
+    // the box shows what that step left (it shares that text, no copy).
+    bool OwnUndoAvailable() const { return ownUndo_ && !isUndoAvailable() && text() == ownUndoFrom_; }
+    bool OwnRedoAvailable() const { return ownRedo_ && !isRedoAvailable() && text() == ownRedoFrom_; }
+    void OwnUndo();
+    void OwnRedo();
+
     QColor color_;  // invalid: the system's window colour
+    std::optional<Snapshot> ownUndo_;  // before the last large paste
+    std::optional<Snapshot> ownRedo_;  // after it, once undone
+    QString ownUndoFrom_, ownRedoFrom_;
 };
 
 // A push button whose click runs its OnClick handler.  Enter clicks it when

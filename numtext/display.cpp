@@ -1,5 +1,6 @@
 #include "numtext/display.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int kWorkingDigits = 18;
 constexpr int kShownDigits = 15;
+constexpr Extended kTenTo17 = 1e17L;
+constexpr Extended kTenTo18 = 1e18L;
 
 // magnitude = 0.digits × 10^exponent, digits without leading zero.
 struct Decimal {
@@ -18,21 +21,41 @@ struct Decimal {
     int exponent;
 };
 
-// Exactly 18 significant digits.  The first guess of the decimal exponent
-// comes from the binary one and is never too large, at most one too small.
-Decimal EighteenDigits(Extended magnitude) {
+// The decimal exponent from the binary one: exact, or one too small.
+int EstimatedExponent(Extended magnitude) {
     constexpr Extended kLog10Of2 = 0.301029995663981195213738894724493027L;
-    const int binary = std::ilogb(magnitude);
-    int exponent = static_cast<int>(std::floor(binary * kLog10Of2)) + 1;
-    Extended scaled = std::rint(ScaleByPowerOfTen(magnitude, kWorkingDigits - exponent));
-    if (scaled < 1e17L) {  // not expected; keeps the digit count exact regardless
-        --exponent;
-        scaled = std::rint(ScaleByPowerOfTen(magnitude, kWorkingDigits - exponent));
+    return static_cast<int>(std::floor(std::ilogb(magnitude) * kLog10Of2)) + 1;
+}
+
+// magnitude · 10^(18 − exponent), rounded to an integer.
+Extended ScaledDigits(Extended magnitude, int exponent) {
+    return std::rint(ScaleByPowerOfTen(magnitude, kWorkingDigits - exponent));
+}
+
+// Exactly 18 significant digits.  The exponent is made exact before the
+// digits are kept: a scaling that rounds to more than 10^18 proves the
+// estimate one too small (magnitude ≥ 10^estimate), and the digits are then
+// scaled again from the magnitude, never from those 19 digits: rounding 19
+// digits and then once more to 18 can push the 16th digit from 4 to 5.
+Decimal EighteenDigits(Extended magnitude) {
+    int exponent = EstimatedExponent(magnitude);
+    Extended scaled = ScaledDigits(magnitude, exponent);
+    if (scaled > kTenTo18) {
+        ++exponent;
+        scaled = ScaledDigits(magnitude, exponent);
     }
-    while (scaled >= 1e18L) {
+    if (scaled == kTenTo18) {
+        // A real carry: the digits of a magnitude just below 10^exponent
+        // rounded up to 10^18 (a magnitude a hair above it, whose first
+        // scaling rounded to exactly 10^18, has the same digits 10^17).  The
+        // display rule divides by ten and rounds to an integer again; since
+        // 10^18 / 10 is exactly 10^17, that second rounding changes nothing.
         scaled = std::rint(scaled / 10);
         ++exponent;
     }
+    // The scaling is off by far less than half a unit of the 18th digit, so
+    // an exact exponent always leaves 18 digits.
+    assert(scaled >= kTenTo17 && scaled < kTenTo18);
     return {std::to_string(static_cast<std::uint64_t>(scaled)), exponent};
 }
 

@@ -1,6 +1,8 @@
 // Extended → result text: general format with 15 significant digits, plain
-// for decimal exponents −3…15 of the leading digit, scientific otherwise
-// (1E-5, 1,5E20).  Zero and denormals show "0", infinities "INF", NaN "NAN".
+// when the leading digit stands for 10^−4…10^14 (0.0001 to
+// 999999999999999), scientific otherwise (1E-5, 1,5E20).  The 18 digits the
+// cut to 15 starts from are those of the magnitude scaled by the power of
+// ten its exact decimal exponent asks for, rounded once.  Zero and denormals show "0", infinities "INF", NaN "NAN".
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 // Counting characters in UTF-8 text.  Texts are kept as the bytes they came
-// in; a byte that is not valid UTF-8 counts as one character of its own.
+// in; each byte that is not part of a valid UTF-8 sequence (a stray
+// continuation byte, a cut-off or overlong sequence, 0xFF) counts as one
+// character of its own.
 #pragma once
 
 #include <cstddef>

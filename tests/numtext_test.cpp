@@ -11,6 +11,8 @@
 #include "numtext/integer_entry.h"
 #include "numtext/real_entry.h"
 #include "numtext/separator.h"
+#include "numtext/utf8.h"
+#include "tests/model/exact_model.h"
 
 namespace qx::numtext {
 namespace {
@@ -53,6 +55,7 @@ TEST_F(RealEntryTest, TableWithPoint) {
         {"-2.25", -2.25L}, {"1e3", 1000.0L}, {"1E3", 1000.0L}, {"1e+3", 1000.0L},
         {"1e", 1.0L}, {"1e+", 1.0L}, {"2.5E-3", 0.0025L},
         {"1e4999", std::nullopt}, {"1e-4999", 0.0L}, {"1e4933", std::nullopt},
+        {"1e-5000", std::nullopt}, {"0e5000", std::nullopt}, {"0e4999", 0.0L},
         {"1,5", std::nullopt}, {"1.5.2", std::nullopt}, {"1 000", std::nullopt},
         {"e5", std::nullopt}, {"--1", std::nullopt}, {"1.5e3x", std::nullopt},
         {"1e5000", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
@@ -123,7 +126,7 @@ TEST(Display, ExamplesWithPoint) {
         {2.5L, "2.5"}, {100, "100"}, {0.0001L, "0.0001"}, {0.00001L, "1E-5"},
         {0.0000123L, "1.23E-5"}, {999999999999999.0L, "999999999999999"},
         {999999999999999.5L, "1E15"}, {1.23456789012345678E17L, "1.23456789012346E17"},
-        {-1E-100L, "-1E-100"}, {0.21875L, "0.21875"}, {-0.46875L, "-0.46875"},
+        {-1E-100L, "-1E-100"}, {1.3256308992816449949e39L, "1.32563089928164E39"}, {0.21875L, "0.21875"}, {-0.46875L, "-0.46875"},
         {1e15L, "1E15"}, {123456789012345.0L, "123456789012345"},
         {0.001L, "0.001"}, {1, "1"}, {10, "10"}, {-7, "-7"},
         {1e4932L, "1E4932"}, {std::numeric_limits<Extended>::min(), "3.36210314311209E-4932"},
@@ -133,6 +136,31 @@ TEST(Display, ExamplesWithPoint) {
         {std::numeric_limits<Extended>::quiet_NaN(), "NAN"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value, "."), c.text) << c.text;
+}
+
+// Just above a power of ten the binary exponent suggests a decimal exponent
+// one too small; the digits must still be the 18 of the exact value, cut on
+// the 16th.  Digits ...499 then 46 stay below the half either way, which a
+// second rounding of 19 digits gets wrong.
+TEST(Display, DigitsBesidePowersOfTenAreThoseOfTheExactValue) {
+    const fpu::Scope environment;
+    int checked = 0;
+    for (int m = -4900; m <= 4900; m += 7) {
+        const std::string middle = std::to_string(1'000'000'000'000 + (m + 5000) * 104'729ll % 9'000'000'000'000);
+        const std::string texts[] = {
+            "1.0" + middle + "49946e" + std::to_string(m),      // above 10^m
+            "9.8" + middle + "4992e" + std::to_string(m - 1),   // below it
+        };
+        for (const auto& text : texts) {
+            const auto value = model::Real(text, ".");
+            ASSERT_TRUE(value) << text;
+            const std::string exact = model::DisplayFromDigits(model::ExactDigits(*value), false, ".");
+            EXPECT_EQ(FormatGeneral(*value, "."), exact) << text;
+            EXPECT_EQ(FormatGeneral(-*value, "."), "-" + exact) << text;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2 * 1401);
 }
 
 TEST(Display, ExamplesWithComma) {
@@ -169,6 +197,32 @@ TEST(ConvertMessages, LongerThan4096CharactersGivesTheFixedMessage) {
     EXPECT_NE(InvalidInteger(accents).Message(), tooLong);
     EXPECT_EQ(InvalidInteger(accents + "é").Message(), tooLong);
     EXPECT_EQ(InvalidInteger(std::string(1 << 20, '9')).Message(), tooLong);
+}
+
+TEST(Utf8, EachByteOutsideAValidSequenceIsOneCharacter) {
+    const struct {
+        std::string text;
+        std::size_t characters;
+    } cases[] = {
+        {"", 0}, {"a", 1}, {"é", 1}, {"\u066B", 1}, {"€", 1}, {"\xF0\x9F\x98\x80", 1}, {"\xF4\x8F\xBF\xBF", 1},
+        {"\x80", 1}, {"\xBF\x80", 2}, {"a\x80" "b", 3}, {"\xE2\x82", 2}, {"\xE2\x82" "a", 3},
+        {"\xC0\x80", 2}, {"\xC1\xBF", 2}, {"\xE0\x9F\xBF", 3}, {"\xED\xA0\x80", 3},
+        {"\xF0\x8F\xBF\xBF", 4}, {"\xF4\x90\x80\x80", 4}, {"\xF5\x80\x80\x80", 4}, {"\xFF", 1},
+        {"é\x80", 2}, {"\xF0\x9F\x98", 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharacterCount(c.text), c.characters) << testing::PrintToString(c.text);
+        EXPECT_EQ(model::Characters(c.text), c.characters) << testing::PrintToString(c.text);
+    }
+}
+
+TEST(ConvertMessages, StrayContinuationBytesCountAsCharacters) {
+    const std::string tooLong = "Format result longer than 4096 characters";
+    EXPECT_EQ(InvalidFloat(std::string(100'000, '\x80')).Message(), tooLong);
+    EXPECT_EQ(InvalidInteger(std::string(4066, '\x80')).Message(), tooLong);
+    const std::string fits(4065, '\x80');
+    EXPECT_EQ(InvalidInteger(fits).Message(), "'" + fits + "' is not a valid integer value");
+    EXPECT_EQ(InvalidFloat(std::string(4057, 'x') + "\xE2\x82").Message(), tooLong);
 }
 
 TEST(ConvertMessages, ConversionsRaiseThem) {

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLibraryInfo>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <set>
@@ -410,6 +412,70 @@ TEST_F(WindowTest, EnterAndEscapeInAnEditClickNothing) {
     QTest::keyClick(form_->Edit5, Qt::Key_Escape);
     EXPECT_EQ(form_->Edit2->text(), "");
     EXPECT_TRUE(form_->isVisible());
+}
+
+// A paste this large goes in as one edit; Undo and Redo still take it out
+// and put it back, by keys and from the context menu, and a small paste
+// stays Qt's own.
+TEST_F(WindowTest, ALargePasteIsOneEditThatUndoAndRedoReverse) {
+    TEdit* box = form_->Edit3;
+    Type(box, "1.5");
+    box->setSelection(1, 1);  // the point
+    const QString large(TEdit::kLargePaste, QLatin1Char('0'));
+    QGuiApplication::clipboard()->setText(large);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "1" + large + "5");
+    EXPECT_EQ(box->cursorPosition(), 1 + large.size());
+    EXPECT_TRUE(box->isModified());
+
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "1.5");
+    EXPECT_EQ(box->selectedText(), ".");
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "1" + large + "5");
+
+    // Typing after the paste is undone first, by Qt, then the paste.
+    QTest::keyClicks(box, "7");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "1" + large + "5");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "1.5");
+
+    // The context menu's Paste and Undo do the same.
+    const auto menuAction = [&](const char* name) {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(),
+                                box->mapToGlobal(box->rect().center()));
+        QCoreApplication::sendEvent(box, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_TRUE(menu);
+        if (!menu) return;
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text().section('\t', 0, 0) == QCoreApplication::translate("QLineEdit", name)) action = a;
+        }
+        EXPECT_TRUE(action && action->isEnabled()) << name;
+        if (action) action->trigger();
+        menu->close();
+    };
+    box->selectAll();
+    menuAction("&Paste");
+    EXPECT_EQ(box->text(), large);
+    menuAction("&Undo");
+    EXPECT_EQ(box->text(), "1.5");
+
+    // A text set since is not taken back by the paste's step.
+    menuAction("&Redo");
+    box->setText("9");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "9");
+
+    box->setText("1.5");
+    QGuiApplication::clipboard()->setText("42");
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "421.5");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "1.5");
 }
 
 TEST_F(WindowTest, ComputeByMouse) {
