@@ -7,6 +7,7 @@
 #   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
 #   ./quadrivex.sh bench         the speed figures
 #   ./quadrivex.sh package       the Debian package, checked with lintian
+#   ./quadrivex.sh format [--check]   lay out the C++ sources as .clang-format says
 #   ./quadrivex.sh fuzz [SECONDS]   every fuzzing harness for SECONDS each (default 60)
 # Missing Debian packages are installed first (with sudo when not root).
 set -euo pipefail
@@ -26,7 +27,7 @@ in_caller_dir() {
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
           librsvg2-bin qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool
           desktop-file-utils appstream man-db groff-base dpkg-dev lintian libgmp-dev libmpfr-dev qt6-svg-dev
-          clang-14 libclang-rt-14-dev)
+          clang-14 libclang-rt-14-dev clang-format)
 
 ensure_packages() {
     local missing=()
@@ -157,8 +158,18 @@ case "${1:-}" in
     fuzz)
         run_fuzzers "${2:-60}"
         ;;
+    format)
+        ensure_packages
+        # Every C++ file git knows; --check changes nothing and fails on any
+        # file that is not laid out as .clang-format says.
+        if [ "${2:-}" = --check ]; then
+            git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+        else
+            git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+        fi
+        ;;
     *)
-        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench | package | fuzz [SECONDS]" >&2
+        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench | package | fuzz [SECONDS] | format [--check]" >&2
         exit 2
         ;;
 esac
