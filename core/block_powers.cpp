@@ -28,9 +28,9 @@ inline Extended ScaleByTwoToThe(Extended t, Extended m) {
 
 // The unit's constants, loaded afresh where they are used.  Kept in the
 // unit's eight registers they crowd out the values in flight, and the
-// compiler then spills ln 2 and reloads the abscissa as 80-bit values, which
-// costs more than these one-instruction loads.  Volatile, so that they are
-// not gathered into one load and spilled all the same.
+// compiler then spills them as 80-bit values, which costs more than these
+// one-instruction loads.  Volatile, so that they are not gathered into one
+// load and spilled all the same.
 inline Extended FreshLn2() {
     Extended c;
     asm volatile("fldln2" : "=t"(c));
@@ -49,32 +49,18 @@ inline Extended FreshOne() {
     return c;
 }
 
-inline Extended Magnitude(Extended x) {
-    Extended r;
-    asm("fabs" : "=t"(r) : "0"(x));
-    return r;
-}
+// What the loop keeps of an abscissa besides its logarithm.
+enum Kind : unsigned { kPositive = 0, kNegative = 1, kZero = 2 };
 
-// What the loop needs to know of an abscissa besides its power, read from
-// its bits as integers so that the abscissa itself need not stay in a
-// register: the sign, whether it is zero, and whether it is an infinity or
-// a NaN, which the plain loop takes instead.
-enum Kind : unsigned { kFinite = 0, kNegative = 1, kZero = 2, kSpecial = 4 };
-
-inline unsigned KindOf(const Extended* x) {
-    std::uint16_t signAndExponent;
-    std::uint64_t significand;
-    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(x) + 8, sizeof signAndExponent);
-    std::memcpy(&significand, x, sizeof significand);
-    const unsigned exponent = signAndExponent & 0x7fffu;
-    if (exponent == 0x7fffu) return kSpecial;
-    if (exponent == 0 && significand == 0) return kZero;
-    return signAndExponent >> 15;
+inline unsigned KindOf(Extended x) {
+    if (x == 0) return kZero;
+    return x < 0 ? kNegative : kPositive;
 }
 
 // ln |x| as Power takes it; 0 is taken as 1 so that it raises no flag.
-inline Extended LnOfMagnitude(const Extended* x, unsigned kind) {
-    const Extended magnitude = (kind & kZero) != 0 ? FreshOne() : Magnitude(*x);
+inline Extended LnOfMagnitude(Extended x, unsigned kind) {
+    Extended magnitude = kind == kNegative ? -x : x;
+    if (kind == kZero) magnitude = FreshOne();
     return x87::YLog2X(FreshLn2(), magnitude);
 }
 
@@ -86,65 +72,41 @@ inline Extended RaiseByLn(Extended ln, Extended k) {
     return ScaleByTwoToThe(twoToF, m);
 }
 
-// The plain form, one value after the other, for the rest of a block from an
-// infinity or a NaN on: such values never come in a request that runs, and
-// this way they need no care in the fast loop.
-bool PlainPowersInPlace(Extended* values, std::int64_t count, std::int32_t exponent) {
-    const Extended k = static_cast<Extended>(exponent);
-    const bool odd = (exponent & 1) != 0;
-    bool pole = false;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const Extended x = values[i];
-        Extended magnitude = x < 0 ? -x : x;
-        if (x == 0) magnitude = 1;
-        Extended r = RaiseByLn(x87::YLog2X(x87::LoadLn2(), magnitude), k);
-        if (x < 0 && odd) r = -r;
-        if (x == 0) {
-            r = 0;
-            pole = pole || exponent < 0;
-        }
-        values[i] = r;
-    }
-    return pole;
-}
-
 }  // namespace
 
-bool PowersInPlace(Extended* values, std::int64_t count, std::int32_t exponent) {
+bool PowersOfChain(Extended x, Extended step, std::int64_t count, std::int32_t exponent, Extended* powers) {
     if (count <= 0) return false;
     if (exponent == 0) {
-        std::fill(values, values + count, Extended{1});
+        std::fill(powers, powers + count, Extended{1});
         return false;
     }
     const Extended k = static_cast<Extended>(exponent);
     const bool odd = (exponent & 1) != 0;
-    const bool pole = exponent < 0;
-    // Every kind seen so far, for the pole.
-    unsigned seen = 0;
-    unsigned kindNext = KindOf(values);
-    Extended lnNext = LnOfMagnitude(values, kindNext);
+    bool zero = false;
+    x = x + step;
+    unsigned kindNext = KindOf(x);
+    Extended lnNext = LnOfMagnitude(x, kindNext);
     for (std::int64_t i = 0; i < count; ++i) {
         const unsigned kind = kindNext;
         const Extended ln = lnNext;
-        // The logarithm of the next value goes out before the exponential
+        // The logarithm of the next abscissa goes out before the exponential
         // of this one, so that the unit's microcode for the two overlaps.
         if (i + 1 < count) {
-            kindNext = KindOf(values + i + 1);
-            lnNext = LnOfMagnitude(values + i + 1, kindNext);
+            x = x + step;
+            kindNext = KindOf(x);
+            lnNext = LnOfMagnitude(x, kindNext);
         }
         Extended r = RaiseByLn(ln, k);
-        seen |= kind;
-        if (kind != kFinite) [[unlikely]] {
-            if ((kind & kSpecial) != 0) {
-                const bool rest = PlainPowersInPlace(values + i, count - i, exponent);
-                return rest || (pole && (seen & kZero) != 0);
+        if (kind != kPositive) [[unlikely]] {
+            if (kind == kNegative && odd) r = -r;
+            if (kind == kZero) {
+                r = 0;
+                zero = true;
             }
-            if (odd && (kind & kNegative) != 0) r = -r;
-            if ((kind & kZero) != 0) r = 0;
         }
-        values[i] = r;
+        powers[i] = r;
     }
-    return pole && (seen & kZero) != 0;
+    return zero && exponent < 0;
 }
 
 }  // namespace qx
