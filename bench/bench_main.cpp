@@ -2,8 +2,9 @@
 // together) on three paths: the reference model on one thread, one sum after
 // the other; the former engine, one worker thread per sum, kept here as a
 // copy of its loop; and the engine.  Then the engine's peak memory on the
-// largest request, cancelled after a few seconds.  Prints figures; asserts
-// nothing.
+// largest request, cancelled after a few seconds, and the cost of one power
+// on one thread, the floor the engine is built against.  Prints figures;
+// asserts nothing.
 
 #include <sys/resource.h>
 #include <time.h>
@@ -16,10 +17,13 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <vector>
 
+#include "core/block_powers.h"
 #include "core/fpu.h"
 #include "core/sums.h"
 #include "core/sums_engine.h"
+#include "core/x87_math.h"
 
 namespace {
 
@@ -131,12 +135,44 @@ void PeakMemoryAtTheLargestRequest() {
                 100 * progress, usage.ru_maxrss / 1024.0);
 }
 
+// The unit's floor for a power on one thread: the logarithm and the
+// exponential's 2^f − 1 alone, each logarithm independent of the last, as
+// in the kernel.  Everything else a power needs overlaps with these.
+__attribute__((noipa)) long double LogarithmAndExponentialOnly(long double x, long double step, std::int64_t n) {
+    long double s = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        x = x + step;
+        const long double ln = qx::x87::YLog2X(qx::x87::LoadLn2(), x);
+        s = qx::x87::TwoToXMinusOne(ln * 0.001L) + s;
+    }
+    return s;
+}
+
+// ns per power on one thread, over blocks of 16K abscissae in (0, 2]: the
+// floor above and the engine's power kernel.
+void PerPowerOnOneThread() {
+    constexpr std::int64_t kBlock = 16384;
+    constexpr int kBlocks = 200;
+    const long double step = 2.0L / kBlock;
+    std::vector<long double> powers(kBlock);
+    const Time floor = Seconds(3, [&] {
+        for (int i = 0; i < kBlocks; ++i) sink = LogarithmAndExponentialOnly(0, step, kBlock);
+    });
+    const Time kernel = Seconds(3, [&] {
+        for (int i = 0; i < kBlocks; ++i) qx::PowersOfChain(0, step, kBlock, 3, powers.data());
+    });
+    const double count = static_cast<double>(kBlock) * kBlocks;
+    std::printf("one thread, ns per power: fyl2x + f2xm1 alone %.2f, the engine's kernel (k = 3) %.2f\n",
+                1e9 * floor.wall / count, 1e9 * kernel.wall / count);
+}
+
 }  // namespace
 
 int main() {
     const qx::fpu::Scope environment;
     // Memory first, so that the peak is the engine's and not the benchmark's.
     PeakMemoryAtTheLargestRequest();
+    PerPowerOnOneThread();
     std::printf("\nns per step, both sums:\n");
     std::printf("%-28s %10s %12s %10s %10s %10s   %s\n", "request", "reference", "two workers", "engine", "vs ref",
                 "vs workers", "processor ns (all threads): ref, workers, engine");

@@ -19,51 +19,94 @@ inline std::int64_t ToInteger(Extended m) {
 // t · 2^m, rounded once, as fscale gives it.
 inline Extended ScaleByTwoToThe(Extended t, Extended m) {
     const std::int64_t i = ToInteger(m);
-    if (i < -1022 || i > 1022) return x87::Scale(t, m);
+    if (i < -1022 || i > 1022) [[unlikely]] return x87::Scale(t, m);
     const std::uint64_t bits = static_cast<std::uint64_t>(i + 1023) << 52;
     double twoToM;
     std::memcpy(&twoToM, &bits, sizeof twoToM);
     return t * static_cast<Extended>(twoToM);
 }
 
+// The unit's constants, loaded afresh where they are used.  Kept in the
+// unit's eight registers they crowd out the values in flight, and the
+// compiler then spills them as 80-bit values, which costs more than these
+// one-instruction loads.  Volatile, so that they are not gathered into one
+// load and spilled all the same.
+inline Extended FreshLn2() {
+    Extended c;
+    asm volatile("fldln2" : "=t"(c));
+    return c;
+}
+
+inline Extended FreshLog2e() {
+    Extended c;
+    asm volatile("fldl2e" : "=t"(c));
+    return c;
+}
+
+inline Extended FreshOne() {
+    Extended c;
+    asm volatile("fld1" : "=t"(c));
+    return c;
+}
+
+// What the loop keeps of an abscissa besides its logarithm.
+enum Kind : unsigned { kPositive = 0, kNegative = 1, kZero = 2 };
+
+inline unsigned KindOf(Extended x) {
+    if (x == 0) return kZero;
+    return x < 0 ? kNegative : kPositive;
+}
+
 // ln |x| as Power takes it; 0 is taken as 1 so that it raises no flag.
-inline Extended LnOfMagnitude(Extended ln2, Extended x) {
-    Extended magnitude = x < 0 ? -x : x;
-    if (x == 0) magnitude = 1;
-    return x87::YLog2X(ln2, magnitude);
+inline Extended LnOfMagnitude(Extended x, unsigned kind) {
+    Extended magnitude = kind == kNegative ? -x : x;
+    if (kind == kZero) magnitude = FreshOne();
+    return x87::YLog2X(FreshLn2(), magnitude);
+}
+
+// The same operations as Power's exponential part, in the same order.
+inline Extended RaiseByLn(Extended ln, Extended k) {
+    const Extended z = (ln * k) * FreshLog2e();
+    const Extended m = x87::RoundToInteger(z);
+    const Extended twoToF = x87::TwoToXMinusOne(z - m) + FreshOne();
+    return ScaleByTwoToThe(twoToF, m);
 }
 
 }  // namespace
 
-bool PowersInPlace(Extended* values, std::int64_t count, std::int32_t exponent) {
+bool PowersOfChain(Extended x, Extended step, std::int64_t count, std::int32_t exponent, Extended* powers) {
     if (count <= 0) return false;
     if (exponent == 0) {
-        std::fill(values, values + count, Extended{1});
+        std::fill(powers, powers + count, Extended{1});
         return false;
     }
     const Extended k = static_cast<Extended>(exponent);
-    const Extended ln2 = x87::LoadLn2();
-    const Extended log2e = x87::LoadLog2e();
     const bool odd = (exponent & 1) != 0;
-    bool pole = false;
-    Extended lnNext = LnOfMagnitude(ln2, values[0]);
+    bool zero = false;
+    x = x + step;
+    unsigned kindNext = KindOf(x);
+    Extended lnNext = LnOfMagnitude(x, kindNext);
     for (std::int64_t i = 0; i < count; ++i) {
-        const Extended x = values[i];
+        const unsigned kind = kindNext;
         const Extended ln = lnNext;
-        if (i + 1 < count) lnNext = LnOfMagnitude(ln2, values[i + 1]);
-        // The same operations as Power's, in the same order.
-        const Extended z = (ln * k) * log2e;
-        const Extended m = x87::RoundToInteger(z);
-        const Extended twoToF = x87::TwoToXMinusOne(z - m) + 1;
-        Extended r = ScaleByTwoToThe(twoToF, m);
-        if (x < 0 && odd) r = -r;
-        if (x == 0) {
-            r = 0;
-            pole = pole || exponent < 0;
+        // The logarithm of the next abscissa goes out before the exponential
+        // of this one, so that the unit's microcode for the two overlaps.
+        if (i + 1 < count) {
+            x = x + step;
+            kindNext = KindOf(x);
+            lnNext = LnOfMagnitude(x, kindNext);
         }
-        values[i] = r;
+        Extended r = RaiseByLn(ln, k);
+        if (kind != kPositive) [[unlikely]] {
+            if (kind == kNegative && odd) r = -r;
+            if (kind == kZero) {
+                r = 0;
+                zero = true;
+            }
+        }
+        powers[i] = r;
     }
-    return pole;
+    return zero && exponent < 0;
 }
 
 }  // namespace qx

@@ -24,10 +24,9 @@ constexpr std::int64_t kRingBlocks = 6;
 enum class Stage { Free, Abscissae, Powering, Powers };
 
 struct Block {
-    // The abscissae of the block's steps for each sum, then, in place, their
-    // powers.  `inscribed` has one entry more: the abscissa after the block's
-    // last step, which is the circumscribed sum's last sample when the chains
-    // agree.
+    // The powers of the block's abscissae for each sum.  `inscribed` has one
+    // entry more: the power of the abscissa after the block's last step,
+    // which is the circumscribed sum's last sample when the chains agree.
     std::vector<Extended> inscribed;
     std::vector<Extended> circumscribed;
     std::int64_t firstStep = 0;
@@ -35,8 +34,9 @@ struct Block {
     // The chains agree: the circumscribed powers are inscribed[1 ..].
     bool shared = false;
     bool fault = false;
-    // The abscissae before the block's first step, where the reference path
-    // picks up if the block reports a fault.
+    // The abscissae before the block's first step, where the power kernel
+    // starts its chains and where the reference path picks up if the block
+    // reports a fault.
     Extended inscribedBefore = 0;
     Extended circumscribedBefore = 0;
     Stage stage = Stage::Free;
@@ -96,7 +96,114 @@ bool TakeFaultFlags(const Extended& a = 0, const Extended& b = 0) {
     return (status & fpu::kFaultFlags) != 0;
 }
 
-enum class Task { Wait, Quit, Sum, Abscissae, Powers, Finish };
+// The same once all four values have been computed.
+bool TakeFaultFlags(const Extended& a, const Extended& b, const Extended& c, const Extended& d) {
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=a"(status) : "f"(a), "f"(b), "f"(c), "f"(d) : "memory");
+    asm volatile("fnclex");
+    return (status & fpu::kFaultFlags) != 0;
+}
+
+enum class Task { Wait, Quit, Sum, Abscissae, SumAndAbscissae, Powers, Finish };
+
+// The serial work's loops.  Each is bound by the latency of the unit's
+// addition, not by its throughput: run as one loop, the two sums of one block
+// and the two abscissa chains of another overlap, at about the cost of one
+// of them.  `Fused` runs both over the first `count` steps; the others run
+// one of them alone, for the rest of a shorter block and for a block with
+// no partner.  The chains store nothing: the power kernel makes the
+// abscissae again from the block's starting points, and an 80-bit store in
+// this loop would cost as much as the loop itself.
+
+// The running sums over the powers: with the chains shared, the
+// circumscribed sum's power is the inscribed sum's next one.
+struct Sums {
+    const Extended* inscribed;
+    const Extended* circumscribed;  // null when shared
+    Extended si;
+    Extended sc;
+};
+
+struct Chains {
+    Extended xi;
+    Extended xc;
+};
+
+template <bool kSharedPowers>
+void FusedLoop(Sums& s, Chains& c, Extended step, std::int64_t count) {
+    if (count <= 0) return;
+    Extended si = s.si;
+    Extended sc = s.sc;
+    Extended xi = c.xi;
+    Extended xc = c.xc;
+    const Extended* pi = s.inscribed;
+    const Extended* pc = s.circumscribed;
+    // With the powers shared, each is read once and serves both sums.
+    Extended power = pi[0];
+    for (std::int64_t j = 0; j < count; ++j) {
+        xi = xi + step;
+        xc = xc + step;
+        if constexpr (kSharedPowers) {
+            const Extended next = pi[j + 1];
+            si = power + si;
+            sc = next + sc;
+            power = next;
+        } else {
+            si = pi[j] + si;
+            sc = pc[j] + sc;
+        }
+    }
+    s.si = si;
+    s.sc = sc;
+    c.xi = xi;
+    c.xc = xc;
+}
+
+void Fused(Sums& s, Chains& c, Extended step, std::int64_t count) {
+    if (s.circumscribed == nullptr) {
+        FusedLoop<true>(s, c, step, count);
+    } else {
+        FusedLoop<false>(s, c, step, count);
+    }
+}
+
+void SumsAlone(Sums& s, std::int64_t from, std::int64_t to) {
+    if (from >= to) return;
+    Extended si = s.si;
+    Extended sc = s.sc;
+    const Extended* pi = s.inscribed;
+    if (s.circumscribed == nullptr) {
+        Extended power = pi[from];
+        for (std::int64_t j = from; j < to; ++j) {
+            const Extended next = pi[j + 1];
+            si = power + si;
+            sc = next + sc;
+            power = next;
+        }
+    } else {
+        const Extended* pc = s.circumscribed;
+        for (std::int64_t j = from; j < to; ++j) {
+            si = pi[j] + si;
+            sc = pc[j] + sc;
+        }
+    }
+    s.si = si;
+    s.sc = sc;
+}
+
+// Both chains run, shared or not: the reference path picks up from either
+// should a fault come.
+void ChainsAlone(Chains& c, Extended step, std::int64_t count) {
+    // Locals, so that the chains stay in the unit's registers.
+    Extended xi = c.xi;
+    Extended xc = c.xc;
+    for (std::int64_t j = 0; j < count; ++j) {
+        xi = xi + step;
+        xc = xc + step;
+    }
+    c.xi = xi;
+    c.xc = xc;
+}
 
 }  // namespace
 
@@ -104,10 +211,16 @@ struct SumsEngine::Impl {
     Impl(const NumericState& state, std::int64_t blockSteps);
 
     void Work();
-    Task Pick(std::int64_t& block);
+    Task Pick(std::int64_t& block, std::int64_t& second);
+    bool PowersWaiting();
+    Chains StartAbscissae(Block& b, std::int64_t index);
+    void EndAbscissae(Block& b, const Chains& c);
     void MakeAbscissae(Block& b, std::int64_t index);
     void MakePowers(Block& b) const;
+    Sums StartSums(const Block& b) const;
+    bool EndSums(const Block& b, const Sums& s);
     bool AddToSums(const Block& b);
+    bool AddToSumsAndMakeAbscissae(const Block& summed, Block& made, std::int64_t index);
     void Finish();
     void RunOnReference(RectangleSum& sum);
     void MarkDone();
@@ -171,7 +284,8 @@ void SumsEngine::Impl::Work() {
     std::unique_lock lock(mutex);
     for (;;) {
         std::int64_t index = 0;
-        const Task task = Pick(index);
+        std::int64_t second = 0;
+        const Task task = Pick(index, second);
         if (task == Task::Quit) break;
         if (task == Task::Wait) {
             work.wait(lock);
@@ -179,24 +293,28 @@ void SumsEngine::Impl::Work() {
         }
         lock.unlock();
         Block* b = task == Task::Finish ? nullptr : &At(index);
+        Block* made = task == Task::SumAndAbscissae ? &At(second) : nullptr;
         bool clean = true;
         switch (task) {
             case Task::Abscissae: MakeAbscissae(*b, index); break;
             case Task::Powers: MakePowers(*b); break;
             case Task::Sum: clean = AddToSums(*b); break;
+            case Task::SumAndAbscissae: clean = AddToSumsAndMakeAbscissae(*b, *made, second); break;
             case Task::Finish: Finish(); break;
             default: break;
         }
         lock.lock();
+        if (task == Task::Abscissae || task == Task::SumAndAbscissae) {
+            Block& m = task == Task::Abscissae ? *b : *made;
+            m.stage = Stage::Abscissae;
+            abscissaeBusy = false;
+            abscissaeStopped = abscissaeStopped || m.fault;
+            ++nextAbscissae;
+        }
         switch (task) {
-            case Task::Abscissae:
-                b->stage = Stage::Abscissae;
-                abscissaeBusy = false;
-                abscissaeStopped = abscissaeStopped || b->fault;
-                ++nextAbscissae;
-                break;
             case Task::Powers: b->stage = Stage::Powers; break;
             case Task::Sum:
+            case Task::SumAndAbscissae:
                 sumBusy = false;
                 if (clean) {
                     b->stage = Stage::Free;
@@ -212,8 +330,11 @@ void SumsEngine::Impl::Work() {
 }
 
 // Under the lock.  Serial work first: it is what the other worker may be
-// waiting for.
-Task SumsEngine::Impl::Pick(std::int64_t& index) {
+// waiting for.  The abscissae of a block are made with the sums of another
+// where they can be, in one loop; alone only when no block is waiting for
+// its powers, so that in the steady state a slot of the ring is free for
+// them each time a block is summed.
+Task SumsEngine::Impl::Pick(std::int64_t& index, std::int64_t& second) {
     if (finishTaken) return Task::Quit;
     if (cancel.load(std::memory_order_relaxed)) {
         finishTaken = cancelled = true;
@@ -224,6 +345,8 @@ Task SumsEngine::Impl::Pick(std::int64_t& index) {
         finishTaken = true;
         return Task::Finish;
     }
+    const bool canMake = !abscissaeBusy && !abscissaeStopped && nextAbscissae < blockCount &&
+                         nextAbscissae - nextSum < kRingBlocks;
     if (!sumBusy && nextSum < nextAbscissae && At(nextSum).stage == Stage::Powers) {
         if (At(nextSum).fault) {
             faultAt = nextSum;
@@ -232,10 +355,12 @@ Task SumsEngine::Impl::Pick(std::int64_t& index) {
         }
         sumBusy = true;
         index = nextSum;
-        return Task::Sum;
+        if (!canMake) return Task::Sum;
+        abscissaeBusy = true;
+        second = nextAbscissae;
+        return Task::SumAndAbscissae;
     }
-    if (!abscissaeBusy && !abscissaeStopped && nextAbscissae < blockCount &&
-        nextAbscissae - nextSum < kRingBlocks) {
+    if (canMake && !PowersWaiting()) {
         abscissaeBusy = true;
         index = nextAbscissae;
         return Task::Abscissae;
@@ -249,76 +374,89 @@ Task SumsEngine::Impl::Pick(std::int64_t& index) {
     return Task::Wait;
 }
 
-void SumsEngine::Impl::MakeAbscissae(Block& b, std::int64_t index) {
+// Under the lock.
+bool SumsEngine::Impl::PowersWaiting() {
+    for (std::int64_t i = nextSum; i < nextAbscissae; ++i) {
+        if (At(i).stage == Stage::Abscissae) return true;
+    }
+    return false;
+}
+
+Chains SumsEngine::Impl::StartAbscissae(Block& b, std::int64_t index) {
     b.firstStep = index * ring->blockSteps;
     b.steps = std::min(ring->blockSteps, steps - b.firstStep);
     b.inscribedBefore = xInscribed;
     b.circumscribedBefore = xCircumscribed;
-    // Locals, so that the chains stay in the unit's registers.
-    const Extended step = h;
-    Extended xi = xInscribed;
-    Extended xc = xCircumscribed;
-    Extended* inscribed = b.inscribed.data();
-    Extended* circumscribed = b.circumscribed.data();
-    if (chainsAgree) {
-        // Only one chain is stored; the other still runs, for the reference
-        // path to pick up from should a fault come.
-        for (std::int64_t j = 0; j < b.steps; ++j) {
-            xi = xi + step;
-            xc = xc + step;
-            inscribed[j] = xi;
-        }
-    } else {
-        for (std::int64_t j = 0; j < b.steps; ++j) {
-            xi = xi + step;
-            xc = xc + step;
-            inscribed[j] = xi;
-            circumscribed[j] = xc;
-        }
-    }
-    inscribed[b.steps] = xi + step;
-    xInscribed = xi;
-    xCircumscribed = xc;
     // Equal values have equal powers (+0 and −0 included), and chains that
-    // agree once agree from then on.
-    b.shared = chainsAgree || inscribed[1] == circumscribed[0];
+    // agree once agree from then on: compare the inscribed sum's second
+    // abscissa with the circumscribed sum's first.
+    const Extended step = h;
+    b.shared = chainsAgree || (xInscribed + step) + step == xCircumscribed + step;
+    return {xInscribed, xCircumscribed};
+}
+
+// The block's last entry when shared is the abscissa after its last step:
+// its faults count as the block's, shared or not, as they would in the
+// reference's next step.
+void SumsEngine::Impl::EndAbscissae(Block& b, const Chains& c) {
+    const Extended after = c.xi + h;
+    xInscribed = c.xi;
+    xCircumscribed = c.xc;
     chainsAgree = b.shared;
-    b.fault = TakeFaultFlags(xi, xc);
+    b.fault = TakeFaultFlags(after, c.xc);
+}
+
+void SumsEngine::Impl::MakeAbscissae(Block& b, std::int64_t index) {
+    Chains c = StartAbscissae(b, index);
+    ChainsAlone(c, h, b.steps);
+    EndAbscissae(b, c);
 }
 
 void SumsEngine::Impl::MakePowers(Block& b) const {
     if (b.fault) return;
-    bool pole = PowersInPlace(b.inscribed.data(), b.shared ? b.steps + 1 : b.steps, entries.Exponent);
-    if (!b.shared) pole = PowersInPlace(b.circumscribed.data(), b.steps, entries.Exponent) || pole;
+    const std::int32_t k = entries.Exponent;
+    bool pole = PowersOfChain(b.inscribedBefore, h, b.shared ? b.steps + 1 : b.steps, k, b.inscribed.data());
+    if (!b.shared) pole = PowersOfChain(b.circumscribedBefore, h, b.steps, k, b.circumscribed.data()) || pole;
     b.fault = TakeFaultFlags() || pole;
+}
+
+Sums SumsEngine::Impl::StartSums(const Block& b) const {
+    return {b.inscribed.data(), b.shared ? nullptr : b.circumscribed.data(), sInscribed, sCircumscribed};
+}
+
+// False, with nothing taken, if a sum overflowed.
+bool SumsEngine::Impl::EndSums(const Block& b, const Sums& s) {
+    if (TakeFaultFlags(s.si, s.sc)) return false;
+    sInscribed = s.si;
+    sCircumscribed = s.sc;
+    passesDone.fetch_add(2 * b.steps, std::memory_order_relaxed);
+    return true;
 }
 
 // Both running sums over the block, in order; false if one overflowed.
 bool SumsEngine::Impl::AddToSums(const Block& b) {
-    const Extended* inscribed = b.inscribed.data();
-    Extended si = sInscribed;
-    Extended sc = sCircumscribed;
-    if (b.shared) {
-        // Each power is read once and serves both sums, a step apart.
-        Extended power = inscribed[0];
-        for (std::int64_t j = 0; j < b.steps; ++j) {
-            const Extended next = inscribed[j + 1];
-            si = power + si;
-            sc = next + sc;
-            power = next;
-        }
-    } else {
-        const Extended* circumscribed = b.circumscribed.data();
-        for (std::int64_t j = 0; j < b.steps; ++j) {
-            si = inscribed[j] + si;
-            sc = circumscribed[j] + sc;
-        }
+    Sums s = StartSums(b);
+    SumsAlone(s, 0, b.steps);
+    return EndSums(b, s);
+}
+
+// The same as AddToSums(summed) and MakeAbscissae(made, index), in one loop
+// where the blocks overlap.  The unit's flags cannot tell which of the two
+// faulted: should one have, both are done again one after the other, each
+// with its own flags, from the same starting points.
+bool SumsEngine::Impl::AddToSumsAndMakeAbscissae(const Block& summed, Block& made, std::int64_t index) {
+    Sums s = StartSums(summed);
+    Chains c = StartAbscissae(made, index);
+    const std::int64_t together = std::min(summed.steps, made.steps);
+    Fused(s, c, h, together);
+    SumsAlone(s, together, summed.steps);
+    ChainsAlone(c, h, made.steps - together);
+    if (TakeFaultFlags(s.si, s.sc, c.xi, c.xc)) {
+        MakeAbscissae(made, index);
+        return AddToSums(summed);
     }
-    if (TakeFaultFlags(si, sc)) return false;
-    sInscribed = si;
-    sCircumscribed = sc;
-    passesDone.fetch_add(2 * b.steps, std::memory_order_relaxed);
-    return true;
+    EndAbscissae(made, c);
+    return EndSums(summed, s);
 }
 
 // Runs a sum's remaining passes on the reference path and takes its result.

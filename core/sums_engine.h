@@ -1,10 +1,12 @@
 // Both rectangle sums of one request on both cores, the same bits as the
 // reference model (core/sums.h), errors included.
 //
-// The steps are cut into blocks.  For each block, one cheap serial pass makes
-// the abscissae of both sums by repeated addition, as the reference does;
-// then the powers, the expensive part, are taken by whichever worker is free;
-// then the two running sums are added strictly in order.  The inscribed sum's
+// The steps are cut into blocks.  For each block, one cheap serial pass runs
+// the abscissa chains of both sums by repeated addition, as the reference
+// does, and keeps where the block starts; then the powers, the expensive
+// part, are taken by whichever worker is free, which makes the block's
+// abscissae again from its start; then the two running sums are added
+// strictly in order, in one loop with the next block's serial pass.  The inscribed sum's
 // sample i + 1 and the circumscribed sum's sample i are the same value
 // whenever the two abscissa chains agree, and once they agree they stay so:
 // such a block needs one power per step instead of two.
