@@ -110,8 +110,8 @@ void Measure(const Row& row) {
     const Time workers = Seconds(row.runs, [&] { TwoWorkers(row.request); });
     const Time engine = Seconds(row.runs, [&] { Engine(row.request); });
     std::printf("%-28s %10.2f %12.2f %10.2f %9.2fx %9.2fx   %6.2f %6.2f %6.2f\n", row.label, 1e9 * reference.wall / n,
-                1e9 * workers.wall / n, 1e9 * engine.wall / n, reference.wall / engine.wall,
-                workers.wall / engine.wall, 1e9 * reference.cpu / n, 1e9 * workers.cpu / n, 1e9 * engine.cpu / n);
+                1e9 * workers.wall / n, 1e9 * engine.wall / n, reference.wall / engine.wall, workers.wall / engine.wall,
+                1e9 * reference.cpu / n, 1e9 * workers.cpu / n, 1e9 * engine.cpu / n);
     std::fflush(stdout);
 }
 

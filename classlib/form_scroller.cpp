@@ -29,8 +29,7 @@ int OffsetToShow(int low, int high, int view) {
 }  // namespace
 
 FormScroller::FormScroller(QWidget* form)
-    : QObject(form), form_(form), horizontal_(MakeBar(Qt::Horizontal, form)),
-      vertical_(MakeBar(Qt::Vertical, form)) {
+    : QObject(form), form_(form), horizontal_(MakeBar(Qt::Horizontal, form)), vertical_(MakeBar(Qt::Vertical, form)) {
     form->installEventFilter(this);
     connect(horizontal_, &QScrollBar::valueChanged, this, [this](int x) { ScrollTo({x, position_.y()}); });
     connect(vertical_, &QScrollBar::valueChanged, this, [this](int y) { ScrollTo({position_.x(), y}); });
@@ -41,8 +40,7 @@ FormScroller::FormScroller(QWidget* form)
 
 bool FormScroller::IsControl(const QObject* object) const {
     const auto* widget = qobject_cast<const QWidget*>(object);
-    return widget && widget->parent() == form_ && !widget->isWindow() && widget != horizontal_ &&
-           widget != vertical_;
+    return widget && widget->parent() == form_ && !widget->isWindow() && widget != horizontal_ && widget != vertical_;
 }
 
 // Right and bottom edges of the farthest controls, in unscrolled coordinates.

@@ -1,19 +1,19 @@
 #include "classlib/tapplication.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "classlib/app_title.h"
 #include "classlib/form_font.h"
-#include "syslocale/system_locale.h"
 #include "classlib/tform.h"
 #include "errors/errors.h"
+#include "syslocale/system_locale.h"
 
 namespace qx::classlib {
 namespace {
@@ -89,7 +89,8 @@ int TApplication::Run() {
 }
 
 void TApplication::Terminate() {
-    QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TApplication::HandleException(const std::exception& error) {

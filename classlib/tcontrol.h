@@ -30,9 +30,7 @@ protected:
     // The control's own font (family, bold, underline as stored) at its
     // stored height; the form's font when it takes that.
     void ApplyOwnFont();
-    QColor EffectiveFontColor(const QColor& formFontColor) const {
-        return parentFont_ ? formFontColor : fontColor_;
-    }
+    QColor EffectiveFontColor(const QColor& formFontColor) const { return parentFont_ ? formFontColor : fontColor_; }
 
 private:
     int fontHeight_ = 0;

@@ -12,9 +12,9 @@
 
 namespace qx::classlib {
 
-#define QX_CONTROL_PROPERTIES                                               \
-    Q_PROPERTY(int FontHeight READ FontHeight WRITE SetFontHeight)          \
-    Q_PROPERTY(QColor FontColor READ FontColor WRITE SetFontColor)          \
+#define QX_CONTROL_PROPERTIES                                      \
+    Q_PROPERTY(int FontHeight READ FontHeight WRITE SetFontHeight) \
+    Q_PROPERTY(QColor FontColor READ FontColor WRITE SetFontColor) \
     Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
 
 // A single-line caption, opaque on the form's colour, sized to its text.
@@ -80,7 +80,7 @@ private:
     void OwnUndo();
     void OwnRedo();
 
-    QColor color_;  // invalid: the system's window colour
+    QColor color_;                     // invalid: the system's window colour
     std::optional<Snapshot> ownUndo_;  // before the last large paste
     std::optional<Snapshot> ownRedo_;  // after it, once undone
     QString ownUndoFrom_, ownRedoFrom_;

@@ -87,7 +87,8 @@ QRect ReadRootGeometry(const QByteArray& form) {
             if (++widgetDepth > 1) break;
             continue;
         }
-        if (widgetDepth == 1 && in.name() == u"property" && in.attributes().value(QStringLiteral("name")) == u"geometry") {
+        if (widgetDepth == 1 && in.name() == u"property" &&
+            in.attributes().value(QStringLiteral("name")) == u"geometry") {
             int values[4] = {};
             if (in.readNextStartElement() && in.name() == u"rect") {
                 for (int i = 0; i < 4 && in.readNextStartElement(); ++i) values[i] = in.readElementText().toInt();
@@ -123,13 +124,15 @@ void TForm::LoadStoredLayout(const QString& resource) {
     QBuffer buffer(&form);
     buffer.open(QIODevice::ReadOnly);
     FormLoader loader(this);
-    if (loader.load(&buffer) != this) qFatal("Stored form %s: %s", qPrintable(resource), qPrintable(loader.errorString()));
+    if (loader.load(&buffer) != this)
+        qFatal("Stored form %s: %s", qPrintable(resource), qPrintable(loader.errorString()));
 
     for (const StoredConnection& c : connections) {
         auto* button = findChild<TButton*>(c.sender);
         const auto handler = handlers_.constFind(HandlerName(c.slot));
         if (!button || c.signal != u"clicked()" || c.receiver != objectName() || handler == handlers_.cend()) {
-            qFatal("Stored form %s: cannot bind %s to %s", qPrintable(resource), qPrintable(c.sender), qPrintable(c.slot));
+            qFatal("Stored form %s: cannot bind %s to %s", qPrintable(resource), qPrintable(c.sender),
+                   qPrintable(c.slot));
         }
         button->SetOnClick(*handler);
     }

@@ -19,7 +19,8 @@ inline std::int64_t ToInteger(Extended m) {
 // t · 2^m, rounded once, as fscale gives it.
 inline Extended ScaleByTwoToThe(Extended t, Extended m) {
     const std::int64_t i = ToInteger(m);
-    if (i < -1022 || i > 1022) [[unlikely]] return x87::Scale(t, m);
+    if (i < -1022 || i > 1022) [[unlikely]]
+        return x87::Scale(t, m);
     const std::uint64_t bits = static_cast<std::uint64_t>(i + 1023) << 52;
     double twoToM;
     std::memcpy(&twoToM, &bits, sizeof twoToM);

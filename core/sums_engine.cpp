@@ -296,12 +296,23 @@ void SumsEngine::Impl::Work() {
         Block* made = task == Task::SumAndAbscissae ? &At(second) : nullptr;
         bool clean = true;
         switch (task) {
-            case Task::Abscissae: MakeAbscissae(*b, index); break;
-            case Task::Powers: MakePowers(*b); break;
-            case Task::Sum: clean = AddToSums(*b); break;
-            case Task::SumAndAbscissae: clean = AddToSumsAndMakeAbscissae(*b, *made, second); break;
-            case Task::Finish: Finish(); break;
-            default: break;
+        case Task::Abscissae:
+            MakeAbscissae(*b, index);
+            break;
+        case Task::Powers:
+            MakePowers(*b);
+            break;
+        case Task::Sum:
+            clean = AddToSums(*b);
+            break;
+        case Task::SumAndAbscissae:
+            clean = AddToSumsAndMakeAbscissae(*b, *made, second);
+            break;
+        case Task::Finish:
+            Finish();
+            break;
+        default:
+            break;
         }
         lock.lock();
         if (task == Task::Abscissae || task == Task::SumAndAbscissae) {
@@ -312,18 +323,21 @@ void SumsEngine::Impl::Work() {
             ++nextAbscissae;
         }
         switch (task) {
-            case Task::Powers: b->stage = Stage::Powers; break;
-            case Task::Sum:
-            case Task::SumAndAbscissae:
-                sumBusy = false;
-                if (clean) {
-                    b->stage = Stage::Free;
-                    ++nextSum;
-                } else {
-                    faultAt = index;
-                }
-                break;
-            default: break;
+        case Task::Powers:
+            b->stage = Stage::Powers;
+            break;
+        case Task::Sum:
+        case Task::SumAndAbscissae:
+            sumBusy = false;
+            if (clean) {
+                b->stage = Stage::Free;
+                ++nextSum;
+            } else {
+                faultAt = index;
+            }
+            break;
+        default:
+            break;
         }
         work.notify_all();
     }
@@ -345,8 +359,8 @@ Task SumsEngine::Impl::Pick(std::int64_t& index, std::int64_t& second) {
         finishTaken = true;
         return Task::Finish;
     }
-    const bool canMake = !abscissaeBusy && !abscissaeStopped && nextAbscissae < blockCount &&
-                         nextAbscissae - nextSum < kRingBlocks;
+    const bool canMake =
+        !abscissaeBusy && !abscissaeStopped && nextAbscissae < blockCount && nextAbscissae - nextSum < kRingBlocks;
     if (!sumBusy && nextSum < nextAbscissae && At(nextSum).stage == Stage::Powers) {
         if (At(nextSum).fault) {
             faultAt = nextSum;

@@ -32,8 +32,8 @@ std::string Shown(long double value) {
     unsigned char bytes[10];
     std::memcpy(bytes, &value, 10);
     char out[64];
-    std::snprintf(out, sizeof out, "%02X%02X:%02X%02X%02X%02X%02X%02X%02X%02X (%.21Lg)", bytes[9], bytes[8],
-                  bytes[7], bytes[6], bytes[5], bytes[4], bytes[3], bytes[2], bytes[1], bytes[0], value);
+    std::snprintf(out, sizeof out, "%02X%02X:%02X%02X%02X%02X%02X%02X%02X%02X (%.21Lg)", bytes[9], bytes[8], bytes[7],
+                  bytes[6], bytes[5], bytes[4], bytes[3], bytes[2], bytes[1], bytes[0], value);
     return out;
 }
 

@@ -40,8 +40,7 @@ void CheckTableDigitsNearExact(long double value) {
     const int low = std::min(table.exponent, exact.exponent);
     const unsigned __int128 a = At(table, low), b = At(exact, low);
     fuzz::Check(std::max(table.exponent, exact.exponent) - low <= 1 && (a > b ? a - b : b - a) <= 1,
-                "table digits of " + fuzz::Shown(value),
-                table.digits + " E" + std::to_string(table.exponent),
+                "table digits of " + fuzz::Shown(value), table.digits + " E" + std::to_string(table.exponent),
                 exact.digits + " E" + std::to_string(exact.exponent));
 }
 

@@ -52,12 +52,15 @@ Outcome Run(qx::NumericState state, Compute compute) {
 // Bounds as the entries give them: small decimals, values at the edges of
 // the range, or any double.
 Extended Bound(FuzzedDataProvider& data) {
-    static const Extended special[] = {0, -0.0L, 1, -1, 2, 0.5L, -0.7L, 0.1L, 1e-4940L, -1e-4940L, 1e2466L,
-                                       -1e2466L, 1e4932L, -1e4932L, 1e19L, 1 + 1e-12L};
+    static const Extended special[] = {0,        -0.0L,     1,       -1,       2,       0.5L,     -0.7L, 0.1L,
+                                       1e-4940L, -1e-4940L, 1e2466L, -1e2466L, 1e4932L, -1e4932L, 1e19L, 1 + 1e-12L};
     switch (data.ConsumeIntegralInRange<int>(0, 2)) {
-        case 0: return special[data.ConsumeIntegralInRange<std::size_t>(0, std::size(special) - 1)];
-        case 1: return static_cast<Extended>(data.ConsumeIntegralInRange<std::int32_t>(-100000, 100000)) / 1000;
-        default: return data.ConsumeFloatingPoint<double>();
+    case 0:
+        return special[data.ConsumeIntegralInRange<std::size_t>(0, std::size(special) - 1)];
+    case 1:
+        return static_cast<Extended>(data.ConsumeIntegralInRange<std::int32_t>(-100000, 100000)) / 1000;
+    default:
+        return data.ConsumeFloatingPoint<double>();
     }
 }
 
@@ -70,8 +73,8 @@ void Print(const char* what, const Outcome& o) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     FuzzedDataProvider data(bytes, size);
     qx::NumericState state;
-    state.Exponent = data.ConsumeBool() ? data.ConsumeIntegralInRange<std::int32_t>(-40, 40)
-                                        : data.ConsumeIntegral<std::int32_t>();
+    state.Exponent =
+        data.ConsumeBool() ? data.ConsumeIntegralInRange<std::int32_t>(-40, 40) : data.ConsumeIntegral<std::int32_t>();
     state.A = Bound(data);
     state.B = Bound(data);
     state.Steps = data.ConsumeIntegralInRange<std::int32_t>(-2, 400);

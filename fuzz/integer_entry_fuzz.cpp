@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(got == expected, "ParseInteger " + fuzz::Shown(text), ShownInt(got), ShownInt(expected));
     try {
         const std::int32_t value = numtext::TextToInteger(text);
-        fuzz::Check(got && value == *got, "TextToInteger " + fuzz::Shown(text), std::to_string(value),
-                    ShownInt(got));
+        fuzz::Check(got && value == *got, "TextToInteger " + fuzz::Shown(text), std::to_string(value), ShownInt(got));
     } catch (const EConvertError& error) {
         const std::string message = model::RefusalMessage(text, " is not a valid integer value");
         fuzz::Check(!got && error.Message() == message, "integer refusal " + fuzz::Shown(text),

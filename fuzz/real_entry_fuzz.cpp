@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     numtext::SetDecimalSeparator(separator);
     try {
         const long double value = numtext::TextToReal(text);
-        fuzz::Check(got && model::SameBits(value, *got), "TextToReal " + fuzz::Shown(text),
-                    fuzz::Shown(value), ShownReal(got));
+        fuzz::Check(got && model::SameBits(value, *got), "TextToReal " + fuzz::Shown(text), fuzz::Shown(value),
+                    ShownReal(got));
     } catch (const EConvertError& error) {
         const std::string message = model::RefusalMessage(text, " is not a valid floating point value");
         fuzz::Check(!got && error.Message() == message, "real refusal " + fuzz::Shown(text),

@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Exception& e) {
         got.error = Describe(e);
     }
-    const std::string what = "request " + fuzz::Shown(in.exponent) + " " + fuzz::Shown(in.a) + " " +
-                             fuzz::Shown(in.b) + " " + fuzz::Shown(in.n);
+    const std::string what = "request " + fuzz::Shown(in.exponent) + " " + fuzz::Shown(in.a) + " " + fuzz::Shown(in.b) +
+                             " " + fuzz::Shown(in.n);
     fuzz::Check(got.error == expected->error, what + ": error", got.error, expected->error);
     fuzz::Check(got.results.inscribed == expected->results.inscribed &&
                     got.results.circumscribed == expected->results.circumscribed,

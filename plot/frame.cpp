@@ -98,17 +98,16 @@ void PaintAxes(QPainter& painter, const Frame& frame, const std::vector<Extended
         const qreal x = frame.MapX(t);
         painter.drawLine(QLineF(x, area.bottom(), x, area.bottom() + kTickLength));
         const QString text = QString::fromStdString(label(t, separator));
-        painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2,
-                                 area.bottom() + kTickLength + metrics.ascent() + 2),
-                         text);
+        painter.drawText(
+            QPointF(x - metrics.horizontalAdvance(text) / 2, area.bottom() + kTickLength + metrics.ascent() + 2), text);
     }
     for (const Extended t : yTicks) {
         const qreal y = frame.MapY(t);
         painter.drawLine(QLineF(area.left() - kTickLength, y, area.left(), y));
         const QString text = QString::fromStdString(label(t, separator));
-        painter.drawText(QPointF(area.left() - kTickLength - 3 - metrics.horizontalAdvance(text),
-                                 y + metrics.ascent() / 2 - 1),
-                         text);
+        painter.drawText(
+            QPointF(area.left() - kTickLength - 3 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2 - 1),
+            text);
     }
     painter.restore();
 }
@@ -129,8 +128,8 @@ void PaintLegend(QPainter& painter, QPointF topLeft, const std::vector<LegendLin
             textLeft += swatchWidth + 8;
         } else if (line.line != Qt::NoPen) {
             painter.setPen(QPen(line.swatchBorder, 2, line.line));
-            painter.drawLine(QLineF(at.x(), at.y() + metrics.height() / 2, at.x() + swatchWidth,
-                                    at.y() + metrics.height() / 2));
+            painter.drawLine(
+                QLineF(at.x(), at.y() + metrics.height() / 2, at.x() + swatchWidth, at.y() + metrics.height() / 2));
             textLeft += swatchWidth + 8;
         }
         painter.setPen(Qt::black);

@@ -22,8 +22,7 @@ std::vector<LogPoint> LogPoints(const std::vector<ErrorPoint>& points, Extended 
     std::vector<LogPoint> out;
     for (const ErrorPoint& p : points) {
         const Extended e = p.*error;
-        if (e > 0 && std::isfinite(e))
-            out.push_back({std::log10(static_cast<Extended>(p.steps)), std::log10(e)});
+        if (e > 0 && std::isfinite(e)) out.push_back({std::log10(static_cast<Extended>(p.steps)), std::log10(e)});
     }
     return out;
 }
@@ -38,8 +37,7 @@ std::vector<Extended> DecadeTicks(Range range) {
     return ticks;
 }
 
-void PaintSeries(QPainter& painter, const Frame& frame, const std::vector<LogPoint>& points,
-                 const QColor& colour) {
+void PaintSeries(QPainter& painter, const Frame& frame, const std::vector<LogPoint>& points, const QColor& colour) {
     QPolygonF line;
     for (const LogPoint& p : points) line << QPointF(frame.MapX(p.x), frame.MapY(p.y));
     painter.setPen(QPen(colour, 2));
@@ -53,8 +51,8 @@ void PaintSeries(QPainter& painter, const Frame& frame, const std::vector<LogPoi
 void PaintSlope(QPainter& painter, const Frame& frame, const LogPoint& through) {
     const Range x = frame.X();
     painter.setPen(QPen(kSlopeColour, 1.5, Qt::DashLine));
-    painter.drawLine(QLineF(frame.MapX(x.low), frame.MapY(through.y - (x.low - through.x)),
-                            frame.MapX(x.high), frame.MapY(through.y - (x.high - through.x))));
+    painter.drawLine(QLineF(frame.MapX(x.low), frame.MapY(through.y - (x.low - through.x)), frame.MapX(x.high),
+                            frame.MapY(through.y - (x.high - through.x))));
 }
 
 }  // namespace
@@ -75,8 +73,7 @@ void PaintErrors(QPainter& painter, const ErrorPicture& picture, const std::stri
     painter.save();
     painter.setClipRect(frame.Area());
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!second.empty() || !first.empty())
-        PaintSlope(painter, frame, second.empty() ? first.front() : second.front());
+    if (!second.empty() || !first.empty()) PaintSlope(painter, frame, second.empty() ? first.front() : second.front());
     PaintSeries(painter, frame, first, kError1Colour);
     PaintSeries(painter, frame, second, kError2Colour);
     painter.restore();

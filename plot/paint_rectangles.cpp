@@ -61,8 +61,7 @@ std::vector<Bar> ColumnBars(const RectanglePicture& p, const Frame& frame) {
         const Extended from = std::max(frame.UnmapX(px), low);
         const Extended to = std::min(frame.UnmapX(px + 1), high);
         const Extended middle = from / 2 + to / 2;
-        bars.push_back(
-            {from, to, Height(middle - h / 2, p.exponent), from, to, Height(middle + h / 2, p.exponent)});
+        bars.push_back({from, to, Height(middle - h / 2, p.exponent), from, to, Height(middle + h / 2, p.exponent)});
     }
     return bars;
 }
@@ -138,9 +137,8 @@ Frame RectangleFrame(const RectanglePicture& picture) {
 void PaintRectangles(QPainter& painter, const RectanglePicture& picture, const std::string& separator) {
     const Frame frame = RectangleFrame(picture);
     const std::vector<Bar> bars = BarsOf(picture, frame);
-    const bool outlines =
-        OneBarPerRectangle(picture) &&
-        std::fabs(frame.MapX(picture.b) - frame.MapX(picture.a)) / picture.steps >= kNarrowest;
+    const bool outlines = OneBarPerRectangle(picture) &&
+                          std::fabs(frame.MapX(picture.b) - frame.MapX(picture.a)) / picture.steps >= kNarrowest;
     painter.save();
     painter.setClipRect(frame.Area());
     PaintBars(painter, frame, bars, outlines);

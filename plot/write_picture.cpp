@@ -81,9 +81,12 @@ bool PaintPdf(QIODevice& out, const Picture& picture) {
 
 bool PaintInto(Format format, QIODevice& out, const Picture& picture) {
     switch (format) {
-    case Format::Svg: return PaintSvg(out, picture);
-    case Format::Pdf: return PaintPdf(out, picture);
-    case Format::Png: break;
+    case Format::Svg:
+        return PaintSvg(out, picture);
+    case Format::Pdf:
+        return PaintPdf(out, picture);
+    case Format::Png:
+        break;
     }
     return PaintPng(out, picture);
 }

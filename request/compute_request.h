@@ -63,7 +63,6 @@ struct ResultTexts {
 // Raises EConvertError, EZeroDivide, EInvalidOp, EOverflow or Exception, and
 // EAbort when the waiter cancelled the request.  Without a waiter a long request
 // simply blocks until done.
-ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries,
-                           LongRequestWaiter* waiter = nullptr);
+ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries, LongRequestWaiter* waiter = nullptr);
 
 }  // namespace qx

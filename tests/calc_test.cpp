@@ -76,7 +76,8 @@ TEST(CalcTool, ATerminalSeesProgressThenACleanLine) {
     std::string screen;
     char buffer[256];
     ssize_t n;
-    while (screen.find('%') == std::string::npos && (n = read(master, buffer, sizeof buffer)) > 0) screen.append(buffer, n);
+    while (screen.find('%') == std::string::npos && (n = read(master, buffer, sizeof buffer)) > 0)
+        screen.append(buffer, n);
     kill(calc.Pid(), SIGINT);
     while ((n = read(master, buffer, sizeof buffer)) > 0) screen.append(buffer, n);
     close(master);
@@ -136,126 +137,202 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CalcCase{"Version", {"--version"}, "quadrivex-calc (Quadrivex) " QX_VERSION "\n", "", 0},
         CalcCase{"ShortVersion", {"-V"}, "quadrivex-calc (Quadrivex) " QX_VERSION "\n", "", 0},
-        CalcCase{"NegativeExponentIsAValue", {"-1", "1", "2", "4"},
+        CalcCase{"NegativeExponentIsAValue",
+                 {"-1", "1", "2", "4"},
                  "INTEGRALE1(Rettangoli inscritti)     = 0.75952380952381\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0.63452380952381\n", "", 0},
-        CalcCase{"DoubleDashEndsOptions", {"--", "-1", "1", "2", "4"},
+                 "INTEGRALE2(Rettangoli circoscritti)= 0.63452380952381\n",
+                 "",
+                 0},
+        CalcCase{"DoubleDashEndsOptions",
+                 {"--", "-1", "1", "2", "4"},
                  "INTEGRALE1(Rettangoli inscritti)     = 0.75952380952381\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0.63452380952381\n", "", 0},
-        CalcCase{"AfterDoubleDashAnOptionIsAValue", {"--", "-e", "0", "1", "4"}, "",
-                 "'-e' is not a valid integer value.\n", 1},
-        CalcCase{"NegativeBounds", {"2", "-1", "-.5", "2"},
+                 "INTEGRALE2(Rettangoli circoscritti)= 0.63452380952381\n",
+                 "",
+                 0},
+        CalcCase{"AfterDoubleDashAnOptionIsAValue",
+                 {"--", "-e", "0", "1", "4"},
+                 "",
+                 "'-e' is not a valid integer value.\n",
+                 1},
+        CalcCase{"NegativeBounds",
+                 {"2", "-1", "-.5", "2"},
                  "INTEGRALE1(Rettangoli inscritti)     = 0.390625\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0.203125\n", "", 0},
+                 "INTEGRALE2(Rettangoli circoscritti)= 0.203125\n",
+                 "",
+                 0},
         CalcCase{"OptionsAfterValues", {"2", "0", "1", "4", "--exact"}, kExactLines, "", 0},
         CalcCase{"UnknownLongOption", {"--exakt", "2", "0", "1", "4"}, "", kBadOption + "--exakt\n" + kSynopsis, 2},
         CalcCase{"UnknownShortOption", {"-q", "2", "0", "1", "4"}, "", kBadOption + "-q\n" + kSynopsis, 2},
         CalcCase{"TooFewValues", {"-e", "2", "0", "1"}, "", kSynopsis, 2},
-        CalcCase{"PictureWithoutFile", {"2", "0", "1", "4", "--picture"}, "",
-                 "quadrivex-calc: l'opzione --picture richiede un argomento\n" + kSynopsis, 2},
-        CalcCase{"UnknownPictureFormat", {"-p", "x.gif", "2", "0", "1", "4"}, "",
+        CalcCase{"PictureWithoutFile",
+                 {"2", "0", "1", "4", "--picture"},
+                 "",
+                 "quadrivex-calc: l'opzione --picture richiede un argomento\n" + kSynopsis,
+                 2},
+        CalcCase{"UnknownPictureFormat",
+                 {"-p", "x.gif", "2", "0", "1", "4"},
+                 "",
                  "quadrivex-calc: formato dell'immagine sconosciuto: 'x.gif' (si usi .svg, .png o .pdf)\n" + kSynopsis,
                  2},
-        CalcCase{"ErrorPictureNeedsExact", {"-p", "x.svg", "2", "0", "1", "4", "8"}, "",
-                 "quadrivex-calc: con più valori di N l'immagine mostra gli errori: serve anche --exact\n" + kSynopsis, 2},
-        CalcCase{"FullAndHexExcludeEachOther", {"-fx", "2", "0", "1", "4"}, "",
-                 "quadrivex-calc: --full e --hex si escludono a vicenda\n" + kSynopsis, 2},
-        CalcCase{"FlagWithAValue", {"--exact=yes", "2", "0", "1", "4"}, "",
-                 "quadrivex-calc: l'opzione --exact non vuole argomenti\n" + kSynopsis, 2},
-        CalcCase{"SeriesThatDoesNotClose", {"2", "0", "1", "10..500"}, "",
+        CalcCase{"ErrorPictureNeedsExact",
+                 {"-p", "x.svg", "2", "0", "1", "4", "8"},
+                 "",
+                 "quadrivex-calc: con più valori di N l'immagine mostra gli errori: serve anche --exact\n" + kSynopsis,
+                 2},
+        CalcCase{"FullAndHexExcludeEachOther",
+                 {"-fx", "2", "0", "1", "4"},
+                 "",
+                 "quadrivex-calc: --full e --hex si escludono a vicenda\n" + kSynopsis,
+                 2},
+        CalcCase{"FlagWithAValue",
+                 {"--exact=yes", "2", "0", "1", "4"},
+                 "",
+                 "quadrivex-calc: l'opzione --exact non vuole argomenti\n" + kSynopsis,
+                 2},
+        CalcCase{"SeriesThatDoesNotClose",
+                 {"2", "0", "1", "10..500"},
+                 "",
                  "quadrivex-calc: serie non valida: '10..500' (l'ultimo termine deve essere il primo per una "
-                 "potenza di 10)\n" + kSynopsis, 2}));
+                 "potenza di 10)\n" +
+                     kSynopsis,
+                 2}));
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CalcRuns,
-    ::testing::Values(
-        CalcCase{"Exact", {"-e", "2", "0", "1", "4"}, kExactLines, "", 0},
-        CalcCase{"ExactWithTheLocaleSeparator", {"-e", "2", "0", "1", "4"},
-                 "INTEGRALE1(Rettangoli inscritti)     = 0,21875\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0,46875\n"
-                 "INTEGRALE esatto                     = 0,333333333333333\n"
-                 "Errore1 (INTEGRALE1 - esatto)        = -0,114583333333333\n"
-                 "Errore2 (INTEGRALE2 - esatto)        = 0,135416666666667\n", "", 0, "LC_ALL=it_IT.UTF-8"},
-        CalcCase{"ExactBAfterA", {"-e", "2", "1", "0", "4"},
-                 "INTEGRALE1(Rettangoli inscritti)     = -0.46875\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= -0.21875\n"
-                 "INTEGRALE esatto                     = -0.333333333333333\n"
-                 "Errore1 (INTEGRALE1 - esatto)        = -0.135416666666667\n"
-                 "Errore2 (INTEGRALE2 - esatto)        = 0.114583333333333\n", "", 0},
-        // ln 2 = 0.693147180559945309417…; 1/1 + 1/1.25 + 1/1.5 + 1/1.75 = 3.038095238095238…
-        CalcCase{"ExactLogarithm", {"-e", "-1", "1", "2", "4"},
-                 "INTEGRALE1(Rettangoli inscritti)     = 0.75952380952381\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0.63452380952381\n"
-                 "INTEGRALE esatto                     = 0.693147180559945\n"
-                 "Errore1 (INTEGRALE1 - esatto)        = 0.0663766289638642\n"
-                 "Errore2 (INTEGRALE2 - esatto)        = -0.0586233710361358\n", "", 0},
-        // Samples -1, 0.5, 2: none at the pole, so the sums exist; the integral does not.
-        CalcCase{"ExactAcrossThePole", {"-e", "-1", "-1", "2", "2"},
-                 "INTEGRALE1(Rettangoli inscritti)     = 1.5\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 3.75\n"
-                 "INTEGRALE esatto                     = nessun integrale finito (polo in [a, b])\n"
-                 "Errore1 (INTEGRALE1 - esatto)        = nessun integrale finito (polo in [a, b])\n"
-                 "Errore2 (INTEGRALE2 - esatto)        = nessun integrale finito (polo in [a, b])\n", "", 0},
-        // b = 1 + 2^-63: the integral of x^3 is 2^-63 + 1.5·2^-126 + 2^-189 + …, rounded up by 2 units.
-        CalcCase{"ExactHexWithBCloseToA", {"-xe", "3", "1", "1.0000000000000000001", "3"},
-                 "INTEGRALE1(Rettangoli inscritti)     = 0x8p-66\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0x8p-66\n"
-                 "INTEGRALE esatto                     = 0x8.000000000000002p-66\n"
-                 "Errore1 (INTEGRALE1 - esatto)        = -0xc.000000000000001p-129\n"
-                 "Errore2 (INTEGRALE2 - esatto)        = -0xc.000000000000001p-129\n", "", 0},
-        // 1/3 rounded to 64 bits is 0xa.aaaaaaaaaaaaaabp-5 = 0.333333333333333333342…
-        CalcCase{"FullDigits", {"--full", "-e", "2", "0", "1", "4"},
-                 "INTEGRALE1(Rettangoli inscritti)     = 0.21875\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0.46875\n"
-                 "INTEGRALE esatto                     = 0.333333333333333333342\n"
-                 "Errore1 (INTEGRALE1 - esatto)        = -0.114583333333333333336\n"
-                 "Errore2 (INTEGRALE2 - esatto)        = 0.135416666666666666671\n", "", 0},
-        // 2^64 · 10^5 = 1844674407370955161600000, read and shown exactly.
-        CalcCase{"FullDigitsScientific", {"-f", "0", "0", "18446744073709551616e5", "1"},
-                 "INTEGRALE1(Rettangoli inscritti)     = 1.8446744073709551616E24\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 1.8446744073709551616E24\n", "", 0},
-        CalcCase{"Hex", {"--hex", "2", "0", "1", "4"},
-                 "INTEGRALE1(Rettangoli inscritti)     = 0xep-6\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0xfp-5\n", "", 0},
-        CalcCase{"HexKeepsThePoint", {"-x", "2", "0", "1,5", "4"},
-                 "INTEGRALE1(Rettangoli inscritti)     = 0xb.dp-4\n"
-                 "INTEGRALE2(Rettangoli circoscritti)= 0xc.a8p-3\n", "", 0, "LC_ALL=it_IT.UTF-8"}));
+    ::testing::Values(CalcCase{"Exact", {"-e", "2", "0", "1", "4"}, kExactLines, "", 0},
+                      CalcCase{"ExactWithTheLocaleSeparator",
+                               {"-e", "2", "0", "1", "4"},
+                               "INTEGRALE1(Rettangoli inscritti)     = 0,21875\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= 0,46875\n"
+                               "INTEGRALE esatto                     = 0,333333333333333\n"
+                               "Errore1 (INTEGRALE1 - esatto)        = -0,114583333333333\n"
+                               "Errore2 (INTEGRALE2 - esatto)        = 0,135416666666667\n",
+                               "",
+                               0,
+                               "LC_ALL=it_IT.UTF-8"},
+                      CalcCase{"ExactBAfterA",
+                               {"-e", "2", "1", "0", "4"},
+                               "INTEGRALE1(Rettangoli inscritti)     = -0.46875\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= -0.21875\n"
+                               "INTEGRALE esatto                     = -0.333333333333333\n"
+                               "Errore1 (INTEGRALE1 - esatto)        = -0.135416666666667\n"
+                               "Errore2 (INTEGRALE2 - esatto)        = 0.114583333333333\n",
+                               "",
+                               0},
+                      // ln 2 = 0.693147180559945309417…; 1/1 + 1/1.25 + 1/1.5 + 1/1.75 = 3.038095238095238…
+                      CalcCase{"ExactLogarithm",
+                               {"-e", "-1", "1", "2", "4"},
+                               "INTEGRALE1(Rettangoli inscritti)     = 0.75952380952381\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= 0.63452380952381\n"
+                               "INTEGRALE esatto                     = 0.693147180559945\n"
+                               "Errore1 (INTEGRALE1 - esatto)        = 0.0663766289638642\n"
+                               "Errore2 (INTEGRALE2 - esatto)        = -0.0586233710361358\n",
+                               "",
+                               0},
+                      // Samples -1, 0.5, 2: none at the pole, so the sums exist; the integral does not.
+                      CalcCase{"ExactAcrossThePole",
+                               {"-e", "-1", "-1", "2", "2"},
+                               "INTEGRALE1(Rettangoli inscritti)     = 1.5\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= 3.75\n"
+                               "INTEGRALE esatto                     = nessun integrale finito (polo in [a, b])\n"
+                               "Errore1 (INTEGRALE1 - esatto)        = nessun integrale finito (polo in [a, b])\n"
+                               "Errore2 (INTEGRALE2 - esatto)        = nessun integrale finito (polo in [a, b])\n",
+                               "",
+                               0},
+                      // b = 1 + 2^-63: the integral of x^3 is 2^-63 + 1.5·2^-126 + 2^-189 + …, rounded up by 2 units.
+                      CalcCase{"ExactHexWithBCloseToA",
+                               {"-xe", "3", "1", "1.0000000000000000001", "3"},
+                               "INTEGRALE1(Rettangoli inscritti)     = 0x8p-66\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= 0x8p-66\n"
+                               "INTEGRALE esatto                     = 0x8.000000000000002p-66\n"
+                               "Errore1 (INTEGRALE1 - esatto)        = -0xc.000000000000001p-129\n"
+                               "Errore2 (INTEGRALE2 - esatto)        = -0xc.000000000000001p-129\n",
+                               "",
+                               0},
+                      // 1/3 rounded to 64 bits is 0xa.aaaaaaaaaaaaaabp-5 = 0.333333333333333333342…
+                      CalcCase{"FullDigits",
+                               {"--full", "-e", "2", "0", "1", "4"},
+                               "INTEGRALE1(Rettangoli inscritti)     = 0.21875\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= 0.46875\n"
+                               "INTEGRALE esatto                     = 0.333333333333333333342\n"
+                               "Errore1 (INTEGRALE1 - esatto)        = -0.114583333333333333336\n"
+                               "Errore2 (INTEGRALE2 - esatto)        = 0.135416666666666666671\n",
+                               "",
+                               0},
+                      // 2^64 · 10^5 = 1844674407370955161600000, read and shown exactly.
+                      CalcCase{"FullDigitsScientific",
+                               {"-f", "0", "0", "18446744073709551616e5", "1"},
+                               "INTEGRALE1(Rettangoli inscritti)     = 1.8446744073709551616E24\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= 1.8446744073709551616E24\n",
+                               "",
+                               0},
+                      CalcCase{"Hex",
+                               {"--hex", "2", "0", "1", "4"},
+                               "INTEGRALE1(Rettangoli inscritti)     = 0xep-6\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= 0xfp-5\n",
+                               "",
+                               0},
+                      CalcCase{"HexKeepsThePoint",
+                               {"-x", "2", "0", "1,5", "4"},
+                               "INTEGRALE1(Rettangoli inscritti)     = 0xb.dp-4\n"
+                               "INTEGRALE2(Rettangoli circoscritti)= 0xc.a8p-3\n",
+                               "",
+                               0,
+                               "LC_ALL=it_IT.UTF-8"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, CalcRuns,
     ::testing::Values(
         CalcCase{"OneRow", {"-t", "2", "0", "1", "4"}, "n\tINTEGRALE1\tINTEGRALE2\n4\t0.21875\t0.46875\n", "", 0},
-        CalcCase{"DotWhateverTheLocale", {"2", "0", "1,5", "4", "2"},
-                 "n\tINTEGRALE1\tINTEGRALE2\n4\t0.73828125\t1.58203125\n2\t0.421875\t2.109375\n", "", 0,
+        CalcCase{"DotWhateverTheLocale",
+                 {"2", "0", "1,5", "4", "2"},
+                 "n\tINTEGRALE1\tINTEGRALE2\n4\t0.73828125\t1.58203125\n2\t0.421875\t2.109375\n",
+                 "",
+                 0,
                  "LC_ALL=it_IT.UTF-8"},
-        CalcCase{"FailingRowsShowTheirErrorAndTheTableGoesOn", {"2", "0", "1", "4", "0", "x\ty", "-1", "2"},
+        CalcCase{"FailingRowsShowTheirErrorAndTheTableGoesOn",
+                 {"2", "0", "1", "4", "0", "x\ty", "-1", "2"},
                  "n\tINTEGRALE1\tINTEGRALE2\n4\t0.21875\t0.46875\n0\tFloating point division by zero.\t\n"
                  "x\\ty\t'x\\ty' is not a valid integer value.\t\n"
-                 "-1\tIl numero dei passi n deve essere positivo.\t\n2\t0.125\t0.625\n", "", 1},
-        CalcCase{"Decades", {"-e", "2", "0", "1", "1..100"},
+                 "-1\tIl numero dei passi n deve essere positivo.\t\n2\t0.125\t0.625\n",
+                 "",
+                 1},
+        CalcCase{"Decades",
+                 {"-e", "2", "0", "1", "1..100"},
                  "n\tINTEGRALE1\tINTEGRALE2\tesatto\terrore1\terrore2\n"
                  "1\t0\t1\t0.333333333333333\t-0.333333333333333\t0.666666666666667\n"
                  "10\t0.285\t0.385\t0.333333333333333\t-0.0483333333333333\t0.0516666666666667\n"
-                 "100\t0.32835\t0.33835\t0.333333333333333\t-0.00498333333333333\t0.00501666666666667\n", "", 0},
-        CalcCase{"Csv", {"--csv", "-f", "2", "0", "1", "3", "0"},
+                 "100\t0.32835\t0.33835\t0.333333333333333\t-0.00498333333333333\t0.00501666666666667\n",
+                 "",
+                 0},
+        CalcCase{"Csv",
+                 {"--csv", "-f", "2", "0", "1", "3", "0"},
                  "n,INTEGRALE1,INTEGRALE2\n3,0.185185185185185185192,0.518518518518518518521\n"
-                 "0,Floating point division by zero.,\n", "", 1},
-        CalcCase{"CsvQuotesWhatNeedsIt", {"--csv", "2", "0", "1", "4,5"},
-                 "n,INTEGRALE1,INTEGRALE2\n\"4,5\",\"'4,5' is not a valid integer value.\",\n", "", 1},
-        CalcCase{"ExactInATableOfSeveralBounds", {"--csv", "-e", "-1", "-1", "2", "2", "3"},
+                 "0,Floating point division by zero.,\n",
+                 "",
+                 1},
+        CalcCase{"CsvQuotesWhatNeedsIt",
+                 {"--csv", "2", "0", "1", "4,5"},
+                 "n,INTEGRALE1,INTEGRALE2\n\"4,5\",\"'4,5' is not a valid integer value.\",\n",
+                 "",
+                 1},
+        CalcCase{"ExactInATableOfSeveralBounds",
+                 {"--csv", "-e", "-1", "-1", "2", "2", "3"},
                  "n,INTEGRALE1,INTEGRALE2,esatto,errore1,errore2\n"
                  "2,1.5,3.75,\"nessun integrale finito (polo in [a, b])\",\"nessun integrale finito (polo in [a, b])\","
                  "\"nessun integrale finito (polo in [a, b])\"\n"
-                 "3,Floating point division by zero.,,,,\n", "", 1}));
+                 "3,Floating point division by zero.,,,,\n",
+                 "",
+                 1}));
 
 TEST(CalcTool, HelpGoesToStandardOutputWithEveryOption) {
     const auto r = RunProcess(QX_CALC_PATH, {"--help"}, {"LC_ALL=C"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Uso: quadrivex-calc [OPZIONI] ESPONENTE A B N [N...]\n", 0), 0u);
-    for (const char* option : {"--exact", "--full", "--hex", "--table", "--csv", "--picture", "--help", "--version",
-                               "  --  ", "-e,", "-f,", "-x,", "-t,", "-p,", "-h,", "-V,", "Esempi:",
-                               "quadrivex-calc 2 0 1 4", "sempre il punto"}) {
+    for (const char* option :
+         {"--exact", "--full", "--hex", "--table", "--csv", "--picture", "--help", "--version", "  --  ", "-e,", "-f,",
+          "-x,", "-t,", "-p,", "-h,", "-V,", "Esempi:", "quadrivex-calc 2 0 1 4", "sempre il punto"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(RunProcess(QX_CALC_PATH, {"-h"}).out, r.out);
@@ -263,8 +340,8 @@ TEST(CalcTool, HelpGoesToStandardOutputWithEveryOption) {
 
 // Results that cannot be written are an error, not a silent success.
 TEST(CalcTool, AFailedWriteIsAnError) {
-    for (const auto& args : {std::vector<std::string>{"2", "0", "1", "4"}, {"-e", "2", "0", "1", "1..1000"},
-                             {"--help"}, {"--version"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"2", "0", "1", "4"}, {"-e", "2", "0", "1", "1..1000"}, {"--help"}, {"--version"}}) {
         std::string command = std::string("exec ") + QX_CALC_PATH;
         for (const auto& a : args) command += " " + a;
         const auto r = RunProcess("/bin/sh", {"-c", command + " >/dev/full"}, {"LC_ALL=C"});
@@ -275,16 +352,16 @@ TEST(CalcTool, AFailedWriteIsAnError) {
 
 TEST(CalcTool, ABrokenPipeIsAnError) {
     // The reader is gone before the first row is written.
-    const auto r = RunProcess("/bin/sh", {"-c", std::string("exec 3>&1; (") + QX_CALC_PATH +
-                                                    " 2 0 1 10..10000000 2>&3; echo $? >&3) | true"},
-                              {"LC_ALL=C"});
+    const auto r = RunProcess(
+        "/bin/sh", {"-c", std::string("exec 3>&1; (") + QX_CALC_PATH + " 2 0 1 10..10000000 2>&3; echo $? >&3) | true"},
+        {"LC_ALL=C"});
     EXPECT_EQ(r.out, "quadrivex-calc: scrittura su standard output non riuscita: Broken pipe\n1\n");
 }
 
 TEST(CalcTool, ProgressUsesTheEllipsisOnlyInUtf8) {
-    for (const auto& [locale, text] : {std::pair{"LC_ALL=C", "\rCalcolo in corso... "},
-                                       std::pair{"LC_ALL=C.UTF-8", "\rCalcolo in corso\u2026 "},
-                                       std::pair{"LC_ALL=it_IT.UTF-8", "\rCalcolo in corso\u2026 "}}) {
+    for (const auto& [locale, text] :
+         {std::pair{"LC_ALL=C", "\rCalcolo in corso... "}, std::pair{"LC_ALL=C.UTF-8", "\rCalcolo in corso\u2026 "},
+          std::pair{"LC_ALL=it_IT.UTF-8", "\rCalcolo in corso\u2026 "}}) {
         int master = -1, slave = -1;
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         RunningProcess calc(QX_CALC_PATH, {"3", "0", "2", "2000000000"}, {locale}, slave);
@@ -292,7 +369,8 @@ TEST(CalcTool, ProgressUsesTheEllipsisOnlyInUtf8) {
         std::string screen;
         char buffer[256];
         ssize_t n;
-        while (screen.find('%') == std::string::npos && (n = read(master, buffer, sizeof buffer)) > 0) screen.append(buffer, n);
+        while (screen.find('%') == std::string::npos && (n = read(master, buffer, sizeof buffer)) > 0)
+            screen.append(buffer, n);
         kill(calc.Pid(), SIGINT);
         while ((n = read(master, buffer, sizeof buffer)) > 0) screen.append(buffer, n);
         close(master);

@@ -51,7 +51,8 @@ TEST_F(CoreTest, PowerSignsAndSpecialBases) {
 }
 
 TEST_F(CoreTest, ZerothPowerIsOneEverywhereIncludingZero) {
-    for (const Extended x : {0.0L, -0.0L, 1e-4940L, -3.5L, 1e4931L}) EXPECT_EQ(Power(x, 0), 1) << static_cast<double>(x);
+    for (const Extended x : {0.0L, -0.0L, 1e-4940L, -3.5L, 1e4931L})
+        EXPECT_EQ(Power(x, 0), 1) << static_cast<double>(x);
     // The sample at 0 counts: the left sum of x^0 over [0, 1] is the full 1.
     EXPECT_EQ(InscribedSum(State(0, 0, 1, 4)), 1);
 }
@@ -102,17 +103,15 @@ TEST_P(SumCases, BothSums) {
     EXPECT_NEAR(static_cast<double>(CircumscribedSum(s)), c.circumscribed, 1e-14);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, SumCases,
-    ::testing::Values(
-        SumCase{"OddPowerNegativeInterval", 3, -2, -1, 1, -8, -1},
-        SumCase{"EvenPowerNegativeInterval", 2, -2, -1, 1, 4, 1},
-        SumCase{"DecreasingPowerLeftSumIsLarger", 2, -1, 0, 2, 0.625, 0.125},
-        SumCase{"ReversedBoundsGiveSignedSums", 2, 1, 0, 4, -0.46875, -0.21875},
-        SumCase{"EmptyIntervalIsZero", 5, 3, 3, 10, 0, 0},
-        SumCase{"OneStep", 1, 0, 2, 1, 0, 4},
-        SumCase{"NegativeExponentAwayFromZero", -1, 1, 2, 1, 1, 0.5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EdgeCases, SumCases,
+                         ::testing::Values(SumCase{"OddPowerNegativeInterval", 3, -2, -1, 1, -8, -1},
+                                           SumCase{"EvenPowerNegativeInterval", 2, -2, -1, 1, 4, 1},
+                                           SumCase{"DecreasingPowerLeftSumIsLarger", 2, -1, 0, 2, 0.625, 0.125},
+                                           SumCase{"ReversedBoundsGiveSignedSums", 2, 1, 0, 4, -0.46875, -0.21875},
+                                           SumCase{"EmptyIntervalIsZero", 5, 3, 3, 10, 0, 0},
+                                           SumCase{"OneStep", 1, 0, 2, 1, 0, 4},
+                                           SumCase{"NegativeExponentAwayFromZero", -1, 1, 2, 1, 1, 0.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoreTest, NoStepsGiveASignedZero) {
     // Without passes the result is h · 0, a zero with the sign of h.

@@ -151,23 +151,17 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"OneBlockExactly", 3, -1.3L, 2.7L, kDefaultBlockSteps, ""},
         EngineCase{"OneBlockAndOneStep", 2, 0.1L, 2.7L, kDefaultBlockSteps + 1, ""},
         EngineCase{"OneStepShortOfABlock", -3, 0.1L, 2.7L, kDefaultBlockSteps - 1, ""},
-        EngineCase{"ReversedBounds", 2, 1, 0, 100, ""},
-        EngineCase{"OddPowerNegativeX", 3, -2, -1, 77, ""},
-        EngineCase{"EvenPowerNegativeX", 4, -2, 0.5L, 77, ""},
-        EngineCase{"NegativeExponent", -2, 1, 3, 777, ""},
+        EngineCase{"ReversedBounds", 2, 1, 0, 100, ""}, EngineCase{"OddPowerNegativeX", 3, -2, -1, 77, ""},
+        EngineCase{"EvenPowerNegativeX", 4, -2, 0.5L, 77, ""}, EngineCase{"NegativeExponent", -2, 1, 3, 777, ""},
         EngineCase{"ZerothPower", 0, -1, 1, 10, ""},
         EngineCase{"LargestExponent", kMaxInt, 1 - 1e-12L, 1 + 1e-12L, 50, ""},
         EngineCase{"MostNegativeExponent", kMinInt, 1 - 1e-12L, 1 + 1e-12L, 50, ""},
         EngineCase{"NegatedLargestExponent", -kMaxInt, 1 - 1e-12L, 1 + 1e-12L, 50, ""},
-        EngineCase{"LargestExponentOverflows", kMaxInt, 0.5L, 2, 50, kOverflow},
-        EngineCase{"OneStep", 5, 0, 1, 1, ""},
-        EngineCase{"TwoSteps", 5, -1, 1, 2, ""},
-        EngineCase{"NoPasses", 2, 0, 1, -3, ""},
-        EngineCase{"EmptyInterval", 4, 2, 2, 50, ""},
-        EngineCase{"NoSteps", 2, 0, 1, 0, kPole},
+        EngineCase{"LargestExponentOverflows", kMaxInt, 0.5L, 2, 50, kOverflow}, EngineCase{"OneStep", 5, 0, 1, 1, ""},
+        EngineCase{"TwoSteps", 5, -1, 1, 2, ""}, EngineCase{"NoPasses", 2, 0, 1, -3, ""},
+        EngineCase{"EmptyInterval", 4, 2, 2, 50, ""}, EngineCase{"NoSteps", 2, 0, 1, 0, kPole},
         EngineCase{"NoStepsNoWidth", 2, 1, 1, 0, "EInvalidOp: Invalid floating point operation"},
-        EngineCase{"ZeroHitWithPositiveExponent", 3, -1, 1, 64, ""},
-        EngineCase{"PoleInBothSums", -1, -1, 1, 64, kPole},
+        EngineCase{"ZeroHitWithPositiveExponent", 3, -1, 1, 64, ""}, EngineCase{"PoleInBothSums", -1, -1, 1, 64, kPole},
         EngineCase{"PoleInInscribedSumOnly", -1, 0, 1, 40, kPole},
         EngineCase{"PoleInCircumscribedSumOnly", -1, -1, 0, 64, kPole},
         EngineCase{"NegativeZeroLowerBound", 2, -0.0L, 1, 40, ""},
@@ -177,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"DenormalPowers", 2, 1e-2470L, 2e-2470L, 40, ""},
         EngineCase{"AbscissaStopsMoving", 1, 1e19L, 1e19L + 1000, 5000, ""},
         EngineCase{"ChainsMergeLater", 3, -0.7L, 7.3L, 37, ""},
-        EngineCase{"ChainsMergeLateDownwards", -2, 0.123L, -0.2L, 37, ""},
-        EngineCase{"NeverMerge", 3, 2, 0, 21, ""},
+        EngineCase{"ChainsMergeLateDownwards", -2, 0.123L, -0.2L, 37, ""}, EngineCase{"NeverMerge", 3, 2, 0, 21, ""},
         EngineCase{"NeverMergeShrinking", -1, 1, 0.1L, 15, ""},
         EngineCase{"NeverMergeAcrossZero", 2, 0.5L, -0.7L, 23, ""},
         EngineCase{"NeverMergeGrowing", 5, 0.7L, 7.3L, 166, ""},
@@ -212,9 +205,12 @@ TEST(SumsEngine, RandomRequestsWithTinyBlocks) {
     const Extended decimals[] = {0, -0.0L, 0.1L, -0.1L, 0.5L, 1, -1, 1.5L, -1.5L, 2, 2.5L, -0.7L, 3.3L, 0.001L, 10};
     auto bound = [&]() -> Extended {
         switch (random() % 3) {
-            case 0: return decimals[random() % std::size(decimals)];
-            case 1: return std::uniform_real_distribution<double>(-4, 4)(random);
-            default: return static_cast<Extended>(static_cast<std::int32_t>(random() % 2001) - 1000) / 100;
+        case 0:
+            return decimals[random() % std::size(decimals)];
+        case 1:
+            return std::uniform_real_distribution<double>(-4, 4)(random);
+        default:
+            return static_cast<Extended>(static_cast<std::int32_t>(random() % 2001) - 1000) / 100;
         }
     };
     int failures = 0;

@@ -95,28 +95,21 @@ TEST_P(ExactRows, MatchTheOracleBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Integrals, ExactRows,
-    ::testing::Values(ExactCase{"Square", 2, 0, 1}, ExactCase{"ConstantIsTheWidth", 0, 0.1L, 0.3L},
-                      ExactCase{"Cube", 3, -1, 2}, ExactCase{"BAfterA", 2, 1, 0},
-                      ExactCase{"CubeWithBCloseToA", 3, 1, kJustAboveOne},
-                      ExactCase{"SquareWithBCloseToATiny", 2, 1e-3000L, std::nextafter(1e-3000L, 1.0L)},
-                      ExactCase{"ReciprocalIsLogarithm", -1, 1, 2},
-                      ExactCase{"LogarithmBAfterA", -1, 3, 0.5L},
-                      ExactCase{"LogarithmOfNegatives", -1, -2, -1},
-                      ExactCase{"LogarithmWithBCloseToA", -1, 1, kJustAboveOne},
-                      ExactCase{"LogarithmFarApart", -1, 1e-4000L, 1e4000L},
-                      ExactCase{"LargePower", 1000, 0, 1.01L}, ExactCase{"LargeNegativePower", -1000, 1, 2},
-                      ExactCase{"LargePowerCloseToOne", 1'000'000, 1, kJustAboveOne},
-                      ExactCase{"LargestPower", 2147483647, 0, 1},
-                      ExactCase{"MostNegativePower", -2147483647 - 1, 1, 1.5L},
-                      ExactCase{"OddPowerAcrossZero", 3, -2, 1}, ExactCase{"SubnormalResult", 1, 0, 1e-2470L},
-                      ExactCase{"InverseSquare", -2, 3, 12}));
+    ::testing::Values(
+        ExactCase{"Square", 2, 0, 1}, ExactCase{"ConstantIsTheWidth", 0, 0.1L, 0.3L}, ExactCase{"Cube", 3, -1, 2},
+        ExactCase{"BAfterA", 2, 1, 0}, ExactCase{"CubeWithBCloseToA", 3, 1, kJustAboveOne},
+        ExactCase{"SquareWithBCloseToATiny", 2, 1e-3000L, std::nextafter(1e-3000L, 1.0L)},
+        ExactCase{"ReciprocalIsLogarithm", -1, 1, 2}, ExactCase{"LogarithmBAfterA", -1, 3, 0.5L},
+        ExactCase{"LogarithmOfNegatives", -1, -2, -1}, ExactCase{"LogarithmWithBCloseToA", -1, 1, kJustAboveOne},
+        ExactCase{"LogarithmFarApart", -1, 1e-4000L, 1e4000L}, ExactCase{"LargePower", 1000, 0, 1.01L},
+        ExactCase{"LargeNegativePower", -1000, 1, 2}, ExactCase{"LargePowerCloseToOne", 1'000'000, 1, kJustAboveOne},
+        ExactCase{"LargestPower", 2147483647, 0, 1}, ExactCase{"MostNegativePower", -2147483647 - 1, 1, 1.5L},
+        ExactCase{"OddPowerAcrossZero", 3, -2, 1}, ExactCase{"SubnormalResult", 1, 0, 1e-2470L},
+        ExactCase{"InverseSquare", -2, 3, 12}));
 
 TEST(ExactIntegral, NoFiniteIntegralWhereThePoleIsInRange) {
-    for (const auto& [k, a, b] : {std::tuple{-1, -1.0L, 2.0L},
-                                  {-1, 0.0L, 1.0L},
-                                  {-2, 1.0L, -1.0L},
-                                  {-3, 0.0L, 0.0L},
-                                  {-1, 2.0L, -0.0L}}) {
+    for (const auto& [k, a, b] :
+         {std::tuple{-1, -1.0L, 2.0L}, {-1, 0.0L, 1.0L}, {-2, 1.0L, -1.0L}, {-3, 0.0L, 0.0L}, {-1, 2.0L, -0.0L}}) {
         EXPECT_EQ(Integral(k, a, b).status, Status::NoFiniteIntegral) << k << " " << a << " " << b;
         EXPECT_EQ(ErrorOf(1, k, a, b).status, Status::NoFiniteIntegral);
     }

@@ -24,17 +24,39 @@ struct IntegerCase {
 
 TEST(IntegerEntry, Table) {
     const IntegerCase cases[] = {
-        {"42", 42}, {"  42", 42}, {"+42", 42}, {"-42", -42}, {"007", 7},
-        {"42 ", std::nullopt}, {"- 42", std::nullopt}, {"-", std::nullopt},
-        {"+", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt},
-        {"\t42", std::nullopt}, {"$1F", 31}, {"$1f", 31}, {" $10", 16},
-        {"$FFFFFFFF", -1}, {"$80000000", INT32_MIN}, {"$000000001", 1},
-        {"$100000000", std::nullopt}, {"$", std::nullopt}, {"-$10", std::nullopt},
-        {"+$10", std::nullopt}, {"$1G", std::nullopt}, {"2147483647", INT32_MAX},
-        {"2147483648", std::nullopt}, {"-2147483647", -INT32_MAX},
-        {"-2147483648", INT32_MIN}, {"-2147483649", std::nullopt},
-        {"99999999999999999999", std::nullopt}, {"1.0", std::nullopt},
-        {"1e3", std::nullopt}, {"12a", std::nullopt}, {std::string("1\0", 2), std::nullopt},
+        {"42", 42},
+        {"  42", 42},
+        {"+42", 42},
+        {"-42", -42},
+        {"007", 7},
+        {"42 ", std::nullopt},
+        {"- 42", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"\t42", std::nullopt},
+        {"$1F", 31},
+        {"$1f", 31},
+        {" $10", 16},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT32_MIN},
+        {"$000000001", 1},
+        {"$100000000", std::nullopt},
+        {"$", std::nullopt},
+        {"-$10", std::nullopt},
+        {"+$10", std::nullopt},
+        {"$1G", std::nullopt},
+        {"2147483647", INT32_MAX},
+        {"2147483648", std::nullopt},
+        {"-2147483647", -INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"1.0", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12a", std::nullopt},
+        {std::string("1\0", 2), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << '"' << c.text << '"';
 }
@@ -51,16 +73,39 @@ protected:
 
 TEST_F(RealEntryTest, TableWithPoint) {
     const RealCase cases[] = {
-        {"1.5", 1.5L}, {"  1.5  ", 1.5L}, {".5", 0.5L}, {"+.5", 0.5L}, {"5.", 5.0L},
-        {"-2.25", -2.25L}, {"1e3", 1000.0L}, {"1E3", 1000.0L}, {"1e+3", 1000.0L},
-        {"1e", 1.0L}, {"1e+", 1.0L}, {"2.5E-3", 0.0025L},
-        {"1e4999", std::nullopt}, {"1e-4999", 0.0L}, {"1e4933", std::nullopt},
-        {"1e-5000", std::nullopt}, {"0e5000", std::nullopt}, {"0e4999", 0.0L},
-        {"1,5", std::nullopt}, {"1.5.2", std::nullopt}, {"1 000", std::nullopt},
-        {"e5", std::nullopt}, {"--1", std::nullopt}, {"1.5e3x", std::nullopt},
-        {"1e5000", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
-        {"-", std::nullopt}, {"\t1", std::nullopt}, {"1\t", std::nullopt},
-        {"+-1", std::nullopt}, {"1e--3", std::nullopt}, {"1E3.5", std::nullopt},
+        {"1.5", 1.5L},
+        {"  1.5  ", 1.5L},
+        {".5", 0.5L},
+        {"+.5", 0.5L},
+        {"5.", 5.0L},
+        {"-2.25", -2.25L},
+        {"1e3", 1000.0L},
+        {"1E3", 1000.0L},
+        {"1e+3", 1000.0L},
+        {"1e", 1.0L},
+        {"1e+", 1.0L},
+        {"2.5E-3", 0.0025L},
+        {"1e4999", std::nullopt},
+        {"1e-4999", 0.0L},
+        {"1e4933", std::nullopt},
+        {"1e-5000", std::nullopt},
+        {"0e5000", std::nullopt},
+        {"0e4999", 0.0L},
+        {"1,5", std::nullopt},
+        {"1.5.2", std::nullopt},
+        {"1 000", std::nullopt},
+        {"e5", std::nullopt},
+        {"--1", std::nullopt},
+        {"1.5e3x", std::nullopt},
+        {"1e5000", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {"\t1", std::nullopt},
+        {"1\t", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1e--3", std::nullopt},
+        {"1E3.5", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseReal(c.text, "."), c.value) << '"' << c.text << '"';
 }
@@ -122,15 +167,31 @@ struct DisplayCase {
 
 TEST(Display, ExamplesWithPoint) {
     const DisplayCase cases[] = {
-        {1.0L / 3, "0.333333333333333"}, {2.0L / 3, "0.666666666666667"},
-        {2.5L, "2.5"}, {100, "100"}, {0.0001L, "0.0001"}, {0.00001L, "1E-5"},
-        {0.0000123L, "1.23E-5"}, {999999999999999.0L, "999999999999999"},
-        {999999999999999.5L, "1E15"}, {1.23456789012345678E17L, "1.23456789012346E17"},
-        {-1E-100L, "-1E-100"}, {1.3256308992816449949e39L, "1.32563089928164E39"}, {0.21875L, "0.21875"}, {-0.46875L, "-0.46875"},
-        {1e15L, "1E15"}, {123456789012345.0L, "123456789012345"},
-        {0.001L, "0.001"}, {1, "1"}, {10, "10"}, {-7, "-7"},
-        {1e4932L, "1E4932"}, {std::numeric_limits<Extended>::min(), "3.36210314311209E-4932"},
-        {0.0L, "0"}, {-0.0L, "0"}, {std::numeric_limits<Extended>::denorm_min(), "0"},
+        {1.0L / 3, "0.333333333333333"},
+        {2.0L / 3, "0.666666666666667"},
+        {2.5L, "2.5"},
+        {100, "100"},
+        {0.0001L, "0.0001"},
+        {0.00001L, "1E-5"},
+        {0.0000123L, "1.23E-5"},
+        {999999999999999.0L, "999999999999999"},
+        {999999999999999.5L, "1E15"},
+        {1.23456789012345678E17L, "1.23456789012346E17"},
+        {-1E-100L, "-1E-100"},
+        {1.3256308992816449949e39L, "1.32563089928164E39"},
+        {0.21875L, "0.21875"},
+        {-0.46875L, "-0.46875"},
+        {1e15L, "1E15"},
+        {123456789012345.0L, "123456789012345"},
+        {0.001L, "0.001"},
+        {1, "1"},
+        {10, "10"},
+        {-7, "-7"},
+        {1e4932L, "1E4932"},
+        {std::numeric_limits<Extended>::min(), "3.36210314311209E-4932"},
+        {0.0L, "0"},
+        {-0.0L, "0"},
+        {std::numeric_limits<Extended>::denorm_min(), "0"},
         {std::numeric_limits<Extended>::infinity(), "INF"},
         {-std::numeric_limits<Extended>::infinity(), "INF"},
         {std::numeric_limits<Extended>::quiet_NaN(), "NAN"},
@@ -148,8 +209,8 @@ TEST(Display, DigitsBesidePowersOfTenAreThoseOfTheExactValue) {
     for (int m = -4900; m <= 4900; m += 7) {
         const std::string middle = std::to_string(1'000'000'000'000 + (m + 5000) * 104'729ll % 9'000'000'000'000);
         const std::string texts[] = {
-            "1.0" + middle + "49946e" + std::to_string(m),      // above 10^m
-            "9.8" + middle + "4992e" + std::to_string(m - 1),   // below it
+            "1.0" + middle + "49946e" + std::to_string(m),     // above 10^m
+            "9.8" + middle + "4992e" + std::to_string(m - 1),  // below it
         };
         for (const auto& text : texts) {
             const auto value = model::Real(text, ".");
@@ -204,11 +265,32 @@ TEST(Utf8, EachByteOutsideAValidSequenceIsOneCharacter) {
         std::string text;
         std::size_t characters;
     } cases[] = {
-        {"", 0}, {"a", 1}, {"é", 1}, {"\u066B", 1}, {"€", 1}, {"\xF0\x9F\x98\x80", 1}, {"\xF4\x8F\xBF\xBF", 1},
-        {"\x80", 1}, {"\xBF\x80", 2}, {"a\x80" "b", 3}, {"\xE2\x82", 2}, {"\xE2\x82" "a", 3},
-        {"\xC0\x80", 2}, {"\xC1\xBF", 2}, {"\xE0\x9F\xBF", 3}, {"\xED\xA0\x80", 3},
-        {"\xF0\x8F\xBF\xBF", 4}, {"\xF4\x90\x80\x80", 4}, {"\xF5\x80\x80\x80", 4}, {"\xFF", 1},
-        {"é\x80", 2}, {"\xF0\x9F\x98", 3},
+        {"", 0},
+        {"a", 1},
+        {"é", 1},
+        {"\u066B", 1},
+        {"€", 1},
+        {"\xF0\x9F\x98\x80", 1},
+        {"\xF4\x8F\xBF\xBF", 1},
+        {"\x80", 1},
+        {"\xBF\x80", 2},
+        {"a\x80"
+         "b",
+         3},
+        {"\xE2\x82", 2},
+        {"\xE2\x82"
+         "a",
+         3},
+        {"\xC0\x80", 2},
+        {"\xC1\xBF", 2},
+        {"\xE0\x9F\xBF", 3},
+        {"\xED\xA0\x80", 3},
+        {"\xF0\x8F\xBF\xBF", 4},
+        {"\xF4\x90\x80\x80", 4},
+        {"\xF5\x80\x80\x80", 4},
+        {"\xFF", 1},
+        {"é\x80", 2},
+        {"\xF0\x9F\x98", 3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CharacterCount(c.text), c.characters) << testing::PrintToString(c.text);

@@ -102,9 +102,7 @@ TEST_F(PictureTest, PngHasTheColoursInsideAndOutsideTheRectangles) {
     const qx::fpu::Scope environment;
     const qx::plot::Frame frame = qx::plot::RectangleFrame(picture);
     const auto colourAt = [&](qx::Extended x, qx::Extended y) {
-        return image.pixelColor(static_cast<int>(frame.MapX(x)), static_cast<int>(frame.MapY(y)))
-            .name()
-            .toStdString();
+        return image.pixelColor(static_cast<int>(frame.MapX(x)), static_cast<int>(frame.MapY(y))).name().toStdString();
     };
     using namespace qx::plot;
     // First step: the left end (height 1) above the right end (1/4).
@@ -147,8 +145,7 @@ TEST_F(PictureTest, EveryFormatAndShapeGivesACompletePicture) {
     // The errors against n: one marker per row and sum.
     const std::string errors = Read(File("errors.svg"));
     std::size_t markers = 0;
-    for (auto at = errors.find("<circle"); at != std::string::npos; at = errors.find("<circle", at + 1))
-        ++markers;
+    for (auto at = errors.find("<circle"); at != std::string::npos; at = errors.find("<circle", at + 1)) ++markers;
     EXPECT_EQ(markers, 8u);
 }
 
@@ -163,15 +160,13 @@ TEST_F(PictureTest, AFailedRequestWritesNoFileAndLeavesAnOldOneAlone) {
         EXPECT_EQ(Draw("old.svg", args).exitCode, 1);
         EXPECT_EQ(Read(File("old.svg")), "old");
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
-        << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "no temporary left";
 }
 
 TEST_F(PictureTest, AnUnwritableFileIsAnError) {
     const auto r = RunProcess(QX_CALC_PATH, {"-p", "/nonexistent/x.png", "2", "0", "1", "4"}, {"LC_ALL=C"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.rfind("quadrivex-calc: impossibile scrivere l'immagine '/nonexistent/x.png': ", 0), 0u)
-        << r.err;
+    EXPECT_EQ(r.err.rfind("quadrivex-calc: impossibile scrivere l'immagine '/nonexistent/x.png': ", 0), 0u) << r.err;
 }
 
 TEST_F(PictureTest, AHundredMillionRectanglesMakeAPicture) {

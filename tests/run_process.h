@@ -58,9 +58,12 @@ inline SignalState HandlerState(pid_t pid, int signal) {
 inline bool WaitUntilCatching(pid_t pid, int signal) {
     for (;;) {
         switch (HandlerState(pid, signal)) {
-        case SignalState::Caught: return true;
-        case SignalState::Gone: return false;
-        case SignalState::NotYet: std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        case SignalState::Caught:
+            return true;
+        case SignalState::Gone:
+            return false;
+        case SignalState::NotYet:
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 }
@@ -86,8 +89,8 @@ public:
         // The overrides first: the first entry of a name is the one that counts.
         std::vector<std::string> envStore(env);
         for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-        const int spawned = posix_spawn(&pid_, path.c_str(), &actions, nullptr, Pointers(argStore).data(),
-                                        Pointers(envStore).data());
+        const int spawned =
+            posix_spawn(&pid_, path.c_str(), &actions, nullptr, Pointers(argStore).data(), Pointers(envStore).data());
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (err[1] >= 0) close(err[1]);

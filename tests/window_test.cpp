@@ -2,23 +2,23 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QLibraryInfo>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QMenu>
-#include <QScrollBar>
-#include <set>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "classlib/app_title.h"
 #include "classlib/form_font.h"
@@ -163,7 +163,8 @@ TEST_F(WindowTest, ControlsStandWhereTheStoredLayoutSays) {
             EXPECT_EQ(e->height(), QFontMetrics(e->font()).height() + 8) << p.name;
         }
         if (auto* l = qobject_cast<TLabel*>(w)) {
-            EXPECT_EQ(l->size(), QSize(QFontMetrics(l->font()).horizontalAdvance(l->text()), QFontMetrics(l->font()).height()))
+            EXPECT_EQ(l->size(),
+                      QSize(QFontMetrics(l->font()).horizontalAdvance(l->text()), QFontMetrics(l->font()).height()))
                 << p.name;
             EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
         }

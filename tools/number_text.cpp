@@ -36,9 +36,12 @@ std::string Hexadecimal(Extended value) {
 
 std::string ValueText(Extended value, Digits digits, std::string_view separator) {
     switch (digits) {
-    case Digits::Full: return FullDigits(value, separator);
-    case Digits::Hex: return Hexadecimal(value);
-    case Digits::Window: break;
+    case Digits::Full:
+        return FullDigits(value, separator);
+    case Digits::Hex:
+        return Hexadecimal(value);
+    case Digits::Window:
+        break;
     }
     return numtext::FormatGeneral(value, separator);
 }

@@ -39,14 +39,12 @@ const std::array<OptionSpec, 8> kOptions{{
 }};
 
 const OptionSpec* FindShort(char name) {
-    const auto it =
-        std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return o.shortName == name; });
+    const auto it = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return o.shortName == name; });
     return it == kOptions.end() ? nullptr : &*it;
 }
 
 const OptionSpec* FindLong(const std::string& name) {
-    const auto it =
-        std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return name == o.longName; });
+    const auto it = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return name == o.longName; });
     return it == kOptions.end() ? nullptr : &*it;
 }
 
@@ -117,8 +115,7 @@ private:
 };
 
 bool AllDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool HasExtension(const std::string& path, const std::string& extension) {
@@ -130,8 +127,7 @@ bool HasExtension(const std::string& path, const std::string& extension) {
 
 void CheckPicture(const Options& o) {
     if (o.picture.empty()) return;
-    if (!HasExtension(o.picture, ".svg") && !HasExtension(o.picture, ".png") &&
-        !HasExtension(o.picture, ".pdf")) {
+    if (!HasExtension(o.picture, ".svg") && !HasExtension(o.picture, ".png") && !HasExtension(o.picture, ".pdf")) {
         throw UsageError{"formato dell'immagine sconosciuto: '" + o.picture + "' (si usi .svg, .png o .pdf)"};
     }
     if (o.steps.size() > 1 && !o.exact) {
@@ -170,8 +166,7 @@ std::vector<std::string> ExpandDecades(const std::string& text) {
     if (!AllDigits(from) || !AllDigits(to)) return {};
     const std::string first = from.substr(std::min(from.find_first_not_of('0'), from.size()));
     const std::string last = to.substr(std::min(to.find_first_not_of('0'), to.size()));
-    const bool closes = !first.empty() && last.size() >= first.size() &&
-                        last.compare(0, first.size(), first) == 0 &&
+    const bool closes = !first.empty() && last.size() >= first.size() && last.compare(0, first.size(), first) == 0 &&
                         last.find_first_not_of('0', first.size()) == std::string::npos;
     if (!closes) {
         throw UsageError{"serie non valida: '" + text +

@@ -26,10 +26,9 @@ plot::Picture RectanglesOf(const Options& o, const NumericState& s, const Row& r
     p.b = s.B;
     p.steps = s.Steps;
     p.title = "y = x^k,  " + Entries(s, sep) + ";  n = " + std::to_string(s.Steps);
-    p.inscribed =
-        "INTEGRALE1 (rettangoli inscritti, estremi sinistri) = " + ValueText(row.inscribed, o.digits, sep);
-    p.circumscribed = "INTEGRALE2 (rettangoli circoscritti, estremi destri) = " +
-                      ValueText(row.circumscribed, o.digits, sep);
+    p.inscribed = "INTEGRALE1 (rettangoli inscritti, estremi sinistri) = " + ValueText(row.inscribed, o.digits, sep);
+    p.circumscribed =
+        "INTEGRALE2 (rettangoli circoscritti, estremi destri) = " + ValueText(row.circumscribed, o.digits, sep);
     p.common = "parte comune ai rettangoli delle due somme";
     if (o.exact) p.exact = "INTEGRALE esatto = " + ExactText(row.exact, o.digits, sep);
     return picture;

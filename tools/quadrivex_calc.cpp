@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "syslocale/system_locale.h"
 #include "exact/exact_integral.h"
 #include "numtext/separator.h"
+#include "syslocale/system_locale.h"
 #include "tools/options.h"
 #include "tools/output.h"
 #include "tools/picture.h"

@@ -26,11 +26,20 @@ std::string TsvField(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -64,9 +73,12 @@ std::size_t ColumnCount(const Options& options) {
 
 std::string ExactText(const exact::Outcome& outcome, Digits digits, const std::string& separator) {
     switch (outcome.status) {
-    case exact::Status::NoFiniteIntegral: return kNoFiniteIntegral;
-    case exact::Status::BeyondRange: return kBeyondRange;
-    case exact::Status::Finite: break;
+    case exact::Status::NoFiniteIntegral:
+        return kNoFiniteIntegral;
+    case exact::Status::BeyondRange:
+        return kBeyondRange;
+    case exact::Status::Finite:
+        break;
     }
     return ValueText(outcome.value, digits, separator);
 }

@@ -13,8 +13,8 @@ namespace qx::calc {
 
 // One request's outcome, as a row of the report.
 struct Row {
-    std::string steps;  // the N text as given
-    std::string error;  // the request's error message; empty when it succeeded
+    std::string steps;   // the N text as given
+    std::string error;   // the request's error message; empty when it succeeded
     std::int32_t n = 0;  // the step count read
     Extended inscribed = 0;
     Extended circumscribed = 0;

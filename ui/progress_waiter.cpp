@@ -11,7 +11,8 @@ void ProgressWaiter::Wait(RunningRequest& request) {
     if (request.WaitFor(kGraceTime)) return;
 
     constexpr int kSteps = 1000;
-    QProgressDialog dialog(QString::fromUtf8(texts::kComputing.data(), texts::kComputing.size()), QStringLiteral("Annulla"), 0, kSteps, owner_);
+    QProgressDialog dialog(QString::fromUtf8(texts::kComputing.data(), texts::kComputing.size()),
+                           QStringLiteral("Annulla"), 0, kSteps, owner_);
     dialog.setWindowTitle(classlib::Application()->Title());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(0);

@@ -51,10 +51,12 @@ void TForm1::NameControlsForAssistiveTools() {
         {Edit3, "Estremo a", "L'estremo sinistro a dell'intervallo [a,b]"},
         {Edit4, "Estremo b", "L'estremo destro b dell'intervallo [a,b]"},
         {Edit5, "Numero dei passi n", "In quanti passi uguali si divide l'intervallo"},
-        {Edit2, "INTEGRALE1, rettangoli inscritti", "Risultato: la somma dei rettangoli con l'altezza presa "
-                                                    "all'estremo sinistro di ogni passo"},
-        {Edit6, "INTEGRALE2, rettangoli circoscritti", "Risultato: la somma dei rettangoli con l'altezza presa "
-                                                       "all'estremo destro di ogni passo"},
+        {Edit2, "INTEGRALE1, rettangoli inscritti",
+         "Risultato: la somma dei rettangoli con l'altezza presa "
+         "all'estremo sinistro di ogni passo"},
+        {Edit6, "INTEGRALE2, rettangoli circoscritti",
+         "Risultato: la somma dei rettangoli con l'altezza presa "
+         "all'estremo destro di ogni passo"},
         {Button2, "Calcola", "Calcola i due integrali con i valori inseriti"},
         {Button1, "Esci", "Chiude il programma"},
     };

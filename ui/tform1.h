@@ -20,8 +20,8 @@ public:
 
     TLabel* Label1;
     TLabel* Label2;
-    TEdit* Edit1;  // exponent k
-    TEdit* Edit2;  // inscribed sum
+    TEdit* Edit1;      // exponent k
+    TEdit* Edit2;      // inscribed sum
     TButton* Button1;  // "ESCI"
     TLabel* Label3;
     TButton* Button2;  // "Calcola"

@@ -98,9 +98,7 @@ const Ext& TablePower(unsigned long k) {
 Ext ScaleThroughTables(Ext value, std::int64_t power) {
     const bool multiply = power >= 0;
     std::uint64_t magnitude = multiply ? power : -static_cast<std::uint64_t>(power);
-    const auto apply = [&](unsigned long k) {
-        value = multiply ? value * TablePower(k) : value / TablePower(k);
-    };
+    const auto apply = [&](unsigned long k) { value = multiply ? value * TablePower(k) : value / TablePower(k); };
     while (magnitude >= 5120) {
         apply(4608);
         magnitude -= 4608;
@@ -147,7 +145,9 @@ int ExactDecimalExponent(const mpq_class& magnitude) {
     return x;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct Bits {
     std::uint64_t significand;
