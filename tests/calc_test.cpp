@@ -68,10 +68,17 @@ TEST(CalcTool, CtrlCEndsALongRequestWith130AndNoOutput) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST(CalcTool, ATerminalSeesProgressThenACleanLine) {
+// A long request on a terminal, interrupted with Ctrl-C once its progress
+// shows: what the terminal showed, and how the tool ended.
+struct InterruptedOnATerminal {
+    std::string screen;
+    qx::testing::ProcessResult result;
+};
+
+InterruptedOnATerminal InterruptOnceProgressShows(const std::string& locale) {
     int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    RunningProcess calc(QX_CALC_PATH, {"3", "0", "2", "2000000000"}, {"LC_ALL=C"}, slave);
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {"openpty failed", {}};
+    RunningProcess calc(QX_CALC_PATH, {"3", "0", "2", "2000000000"}, {locale}, slave);
     close(slave);
     std::string screen;
     char buffer[256];
@@ -81,7 +88,11 @@ TEST(CalcTool, ATerminalSeesProgressThenACleanLine) {
     kill(calc.Pid(), SIGINT);
     while ((n = read(master, buffer, sizeof buffer)) > 0) screen.append(buffer, n);
     close(master);
-    const auto r = calc.Finish();
+    return {screen, calc.Finish()};
+}
+
+TEST(CalcTool, ATerminalSeesProgressThenACleanLine) {
+    const auto [screen, r] = InterruptOnceProgressShows("LC_ALL=C");
     EXPECT_EQ(r.exitCode, 130);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(screen.find("\rCalcolo in corso"), std::string::npos);
@@ -362,19 +373,8 @@ TEST(CalcTool, ProgressUsesTheEllipsisOnlyInUtf8) {
     for (const auto& [locale, text] :
          {std::pair{"LC_ALL=C", "\rCalcolo in corso... "}, std::pair{"LC_ALL=C.UTF-8", "\rCalcolo in corso\u2026 "},
           std::pair{"LC_ALL=it_IT.UTF-8", "\rCalcolo in corso\u2026 "}}) {
-        int master = -1, slave = -1;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        RunningProcess calc(QX_CALC_PATH, {"3", "0", "2", "2000000000"}, {locale}, slave);
-        close(slave);
-        std::string screen;
-        char buffer[256];
-        ssize_t n;
-        while (screen.find('%') == std::string::npos && (n = read(master, buffer, sizeof buffer)) > 0)
-            screen.append(buffer, n);
-        kill(calc.Pid(), SIGINT);
-        while ((n = read(master, buffer, sizeof buffer)) > 0) screen.append(buffer, n);
-        close(master);
-        EXPECT_EQ(calc.Finish().exitCode, 130);
+        const auto [screen, r] = InterruptOnceProgressShows(locale);
+        EXPECT_EQ(r.exitCode, 130);
         EXPECT_NE(screen.find(text), std::string::npos) << locale << ": " << screen;
     }
 }

@@ -17,14 +17,14 @@ struct Choices {
     bool hex = false;
 };
 
-struct OptionSpec {
+struct OptionRule {
     char shortName;  // 0: long form only
     const char* longName;
     bool takesValue;
     void (*apply)(Choices&, const std::string& value);
 };
 
-const std::array<OptionSpec, 8> kOptions{{
+const std::array<OptionRule, 8> kOptions{{
     {'e', "exact", false, [](Choices& c, const std::string&) { c.options.exact = true; }},
     {'f', "full", false, [](Choices& c, const std::string&) { c.full = true; }},
     {'x', "hex", false, [](Choices& c, const std::string&) { c.hex = true; }},
@@ -38,12 +38,12 @@ const std::array<OptionSpec, 8> kOptions{{
     {'V', "version", false, [](Choices& c, const std::string&) { c.options.version = true; }},
 }};
 
-const OptionSpec* FindShort(char name) {
+const OptionRule* FindShort(char name) {
     const auto it = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return o.shortName == name; });
     return it == kOptions.end() ? nullptr : &*it;
 }
 
-const OptionSpec* FindLong(const std::string& name) {
+const OptionRule* FindLong(const std::string& name) {
     const auto it = std::find_if(kOptions.begin(), kOptions.end(), [&](const auto& o) { return name == o.longName; });
     return it == kOptions.end() ? nullptr : &*it;
 }
@@ -85,27 +85,27 @@ private:
     void Long(const std::string& body) {
         const auto equals = body.find('=');
         const std::string name = body.substr(0, equals);
-        const OptionSpec* spec = FindLong(name);
-        if (!spec) throw UsageError{"opzione sconosciuta: --" + name};
-        if (!spec->takesValue && equals != std::string::npos) {
+        const OptionRule* rule = FindLong(name);
+        if (!rule) throw UsageError{"opzione sconosciuta: --" + name};
+        if (!rule->takesValue && equals != std::string::npos) {
             throw UsageError{"l'opzione --" + name + " non vuole argomenti"};
         }
-        const std::string value = !spec->takesValue             ? std::string()
+        const std::string value = !rule->takesValue             ? std::string()
                                   : equals != std::string::npos ? body.substr(equals + 1)
                                                                 : NextValue("--" + name);
-        spec->apply(choices_, value);
+        rule->apply(choices_, value);
     }
 
     void Short(const std::string& cluster) {
         for (std::size_t j = 1; j < cluster.size(); ++j) {
-            const OptionSpec* spec = FindShort(cluster[j]);
-            if (!spec) throw UsageError{"opzione sconosciuta: -" + std::string(1, cluster[j])};
-            if (spec->takesValue) {
+            const OptionRule* rule = FindShort(cluster[j]);
+            if (!rule) throw UsageError{"opzione sconosciuta: -" + std::string(1, cluster[j])};
+            if (rule->takesValue) {
                 const std::string rest = cluster.substr(j + 1);
-                spec->apply(choices_, rest.empty() ? NextValue("-" + std::string(1, cluster[j])) : rest);
+                rule->apply(choices_, rest.empty() ? NextValue("-" + std::string(1, cluster[j])) : rest);
                 return;
             }
-            spec->apply(choices_, {});
+            rule->apply(choices_, {});
         }
     }
 
