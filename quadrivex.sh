@@ -3,7 +3,7 @@
 #   ./quadrivex.sh run           build and start the window program
 #   ./quadrivex.sh test          build and run every test
 #   ./quadrivex.sh test-sanitized   the tests again under ASan and UBSan
-#   ./quadrivex.sh calc K A B N  the command-line tool
+#   ./quadrivex.sh calc [OPTIONS] K A B N...   the command-line tool (see its --help)
 #   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
 #   ./quadrivex.sh bench         the speed figures
 #   ./quadrivex.sh package       the Debian package, checked with lintian
@@ -169,7 +169,7 @@ case "${1:-}" in
         fi
         ;;
     *)
-        echo "Uso: $0 run | test | test-sanitized | calc K A B N | screenshot [FILE.png] | bench | package | fuzz [SECONDS] | format [--check]" >&2
+        echo "Uso: $0 run | test | test-sanitized | calc [OPTIONS] K A B N... | screenshot [FILE.png] | bench | package | fuzz [SECONDS] | format [--check]" >&2
         exit 2
         ;;
 esac
