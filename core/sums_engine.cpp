@@ -223,6 +223,7 @@ struct SumsEngine::Impl {
     bool AddToSumsAndMakeAbscissae(const Block& summed, Block& made, std::int64_t index);
     void Finish();
     void RunOnReference(RectangleSum& sum);
+    void FinishOnReference(SumPoint point, std::int64_t from, Extended& result, std::exception_ptr& error);
     void MarkDone();
 
     Block& At(std::int64_t index) { return ring->blocks[index % kRingBlocks]; }
@@ -486,6 +487,19 @@ void SumsEngine::Impl::RunOnReference(RectangleSum& sum) {
     }
 }
 
+// One sum from `point` on, `from` steps done, on the reference path: its
+// result, or the error the reference raises.
+void SumsEngine::Impl::FinishOnReference(SumPoint point, std::int64_t from, Extended& result,
+                                         std::exception_ptr& error) {
+    try {
+        RectangleSum sum(entries, point, from);
+        RunOnReference(sum);
+        if (!cancelled) result = sum.Result();
+    } catch (...) {
+        error = std::current_exception();
+    }
+}
+
 // The results, from the end of the sums or, after a fault, from the start
 // of the faulty block on the reference path, inscribed sum first as the
 // request stores it.
@@ -505,22 +519,8 @@ void SumsEngine::Impl::Finish() {
         inscribed.x = xInscribed;
         circumscribed.x = xCircumscribed;
     }
-    try {
-        RectangleSum sum(entries, inscribed, from);
-        RunOnReference(sum);
-        if (!cancelled) inscribedResult = sum.Result();
-    } catch (...) {
-        inscribedError = std::current_exception();
-    }
-    if (!inscribedError && !cancelled) {
-        try {
-            RectangleSum sum(entries, circumscribed, from);
-            RunOnReference(sum);
-            if (!cancelled) circumscribedResult = sum.Result();
-        } catch (...) {
-            circumscribedError = std::current_exception();
-        }
-    }
+    FinishOnReference(inscribed, from, inscribedResult, inscribedError);
+    if (!inscribedError && !cancelled) FinishOnReference(circumscribed, from, circumscribedResult, circumscribedError);
     const std::lock_guard lock(mutex);
     MarkDone();
 }

@@ -17,12 +17,7 @@ protected:
     fpu::Scope environment_;
 
     static NumericState State(std::int32_t k, Extended a, Extended b, std::int32_t n) {
-        NumericState s;
-        s.Exponent = k;
-        s.A = a;
-        s.B = b;
-        s.Steps = n;
-        return s;
+        return {.A = a, .B = b, .Exponent = k, .Steps = n};
     }
 
     // After a fault the unit must be ready for the next request.

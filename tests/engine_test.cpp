@@ -89,12 +89,7 @@ Outcome OnTheEngine(const NumericState& state, std::int32_t blockSteps) {
 }
 
 NumericState Request(std::int32_t k, Extended a, Extended b, std::int32_t n) {
-    NumericState s;
-    s.Exponent = k;
-    s.A = a;
-    s.B = b;
-    s.Steps = n;
-    return s;
+    return {.A = a, .B = b, .Exponent = k, .Steps = n};
 }
 
 // The first step at which the inscribed chain meets the circumscribed one
