@@ -14,6 +14,7 @@ enum class Status {
     Finite,            // value holds the correctly rounded result
     NoFiniteIntegral,  // k ≤ −1 and 0 lies in [a, b] (either order)
     BeyondRange,       // finite, but beyond the Extended range once rounded
+    Unavailable,       // cannot be had for this request (see the caller's reason)
 };
 
 struct Outcome {

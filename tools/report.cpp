@@ -77,6 +77,8 @@ std::string ExactText(const exact::Outcome& outcome, Digits digits, const std::s
         return kNoFiniteIntegral;
     case exact::Status::BeyondRange:
         return kBeyondRange;
+    case exact::Status::Unavailable:
+        return "non disponibile";
     case exact::Status::Finite:
         break;
     }

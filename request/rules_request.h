@@ -1,0 +1,39 @@
+// Any set of rules over one request, without a window: the command-line
+// tool's and the explorer's road.  The entries are read exactly as the
+// window reads them (same order, same errors); then every asked rule is
+// computed in one pass over the nodes, with the same power and the same
+// abscissa chain as the window's two sums, so that Left and Right here are
+// bit for bit Integral1 and Integral2 there.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/numeric_state.h"
+#include "core/rule.h"
+#include "request/compute_request.h"
+
+namespace qx {
+
+// One rule's outcome: its computed value, or the message of why it has none
+// (an arithmetic fault of its own samples, or a rule that cannot run on this
+// request, such as Cavalieri–Simpson with n odd).
+struct RuleValue {
+    Rule rule = Rule::Left;
+    std::optional<Extended> value;
+    std::string error;
+};
+
+struct RulesResult {
+    NumericState entries;          // A, B, Exponent and Steps as read
+    std::vector<RuleValue> rules;  // the asked rules, in the order of kAllRules
+};
+
+// Raises EConvertError or Exception for an entry (the whole request fails,
+// as in the window) and EAbort when the waiter cancelled; a rule's own
+// failure is that rule's error and the other rules go on.  Without a waiter
+// a long request simply blocks until done.
+RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWaiter* waiter = nullptr);
+
+}  // namespace qx
