@@ -107,11 +107,17 @@ namespace {
 using qx::testing::ProcessResult;
 
 const char* const kExactLines =
-    "INTEGRALE1(Rettangoli inscritti)     = 0.21875\n"
-    "INTEGRALE2(Rettangoli circoscritti)= 0.46875\n"
-    "INTEGRALE esatto                     = 0.333333333333333\n"
-    "Errore1 (INTEGRALE1 - esatto)        = -0.114583333333333\n"
-    "Errore2 (INTEGRALE2 - esatto)        = 0.135416666666667\n";
+    "estremi sinistri (rettangoli inscritti)         = 0.21875\n"
+    "  valore esatto della regola                    = non ancora disponibile\n"
+    "  errore del metodo (esatta - integrale)        = non disponibile\n"
+    "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+    "  errore totale (calcolata - integrale)         = -0.114583333333333\n"
+    "estremi destri (rettangoli circoscritti)        = 0.46875\n"
+    "  valore esatto della regola                    = non ancora disponibile\n"
+    "  errore del metodo (esatta - integrale)        = non disponibile\n"
+    "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+    "  errore totale (calcolata - integrale)         = 0.135416666666667\n"
+    "integrale esatto                                = 0.333333333333333\n";
 
 const std::string kSynopsis =
     "Uso: quadrivex-calc [OPZIONI] ESPONENTE A B N [N...]\n"
@@ -142,6 +148,9 @@ TEST_P(CalcRuns, GiveTheirOutputsAndExitCode) {
 }
 
 const std::string kBadOption = "quadrivex-calc: opzione sconosciuta: ";
+const std::string kPoleWarning =
+    "quadrivex-calc: attenzione: x^-1 ha un polo in 0, che sta in [a, b]: l'integrale diverge e le somme non hanno "
+    "significato\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Conventions, CalcRuns,
@@ -210,140 +219,384 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CalcRuns,
-    ::testing::Values(CalcCase{"Exact", {"-e", "2", "0", "1", "4"}, kExactLines, "", 0},
-                      CalcCase{"ExactWithTheLocaleSeparator",
-                               {"-e", "2", "0", "1", "4"},
-                               "INTEGRALE1(Rettangoli inscritti)     = 0,21875\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= 0,46875\n"
-                               "INTEGRALE esatto                     = 0,333333333333333\n"
-                               "Errore1 (INTEGRALE1 - esatto)        = -0,114583333333333\n"
-                               "Errore2 (INTEGRALE2 - esatto)        = 0,135416666666667\n",
-                               "",
-                               0,
-                               "LC_ALL=it_IT.UTF-8"},
-                      CalcCase{"ExactBAfterA",
-                               {"-e", "2", "1", "0", "4"},
-                               "INTEGRALE1(Rettangoli inscritti)     = -0.46875\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= -0.21875\n"
-                               "INTEGRALE esatto                     = -0.333333333333333\n"
-                               "Errore1 (INTEGRALE1 - esatto)        = -0.135416666666667\n"
-                               "Errore2 (INTEGRALE2 - esatto)        = 0.114583333333333\n",
-                               "",
-                               0},
-                      // ln 2 = 0.693147180559945309417…; 1/1 + 1/1.25 + 1/1.5 + 1/1.75 = 3.038095238095238…
-                      CalcCase{"ExactLogarithm",
-                               {"-e", "-1", "1", "2", "4"},
-                               "INTEGRALE1(Rettangoli inscritti)     = 0.75952380952381\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= 0.63452380952381\n"
-                               "INTEGRALE esatto                     = 0.693147180559945\n"
-                               "Errore1 (INTEGRALE1 - esatto)        = 0.0663766289638642\n"
-                               "Errore2 (INTEGRALE2 - esatto)        = -0.0586233710361358\n",
-                               "",
-                               0},
-                      // Samples -1, 0.5, 2: none at the pole, so the sums exist; the integral does not.
-                      CalcCase{"ExactAcrossThePole",
-                               {"-e", "-1", "-1", "2", "2"},
-                               "INTEGRALE1(Rettangoli inscritti)     = 1.5\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= 3.75\n"
-                               "INTEGRALE esatto                     = nessun integrale finito (polo in [a, b])\n"
-                               "Errore1 (INTEGRALE1 - esatto)        = nessun integrale finito (polo in [a, b])\n"
-                               "Errore2 (INTEGRALE2 - esatto)        = nessun integrale finito (polo in [a, b])\n",
-                               "",
-                               0},
-                      // b = 1 + 2^-63: the integral of x^3 is 2^-63 + 1.5·2^-126 + 2^-189 + …, rounded up by 2 units.
-                      CalcCase{"ExactHexWithBCloseToA",
-                               {"-xe", "3", "1", "1.0000000000000000001", "3"},
-                               "INTEGRALE1(Rettangoli inscritti)     = 0x8p-66\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= 0x8p-66\n"
-                               "INTEGRALE esatto                     = 0x8.000000000000002p-66\n"
-                               "Errore1 (INTEGRALE1 - esatto)        = -0xc.000000000000001p-129\n"
-                               "Errore2 (INTEGRALE2 - esatto)        = -0xc.000000000000001p-129\n",
-                               "",
-                               0},
-                      // 1/3 rounded to 64 bits is 0xa.aaaaaaaaaaaaaabp-5 = 0.333333333333333333342…
-                      CalcCase{"FullDigits",
-                               {"--full", "-e", "2", "0", "1", "4"},
-                               "INTEGRALE1(Rettangoli inscritti)     = 0.21875\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= 0.46875\n"
-                               "INTEGRALE esatto                     = 0.333333333333333333342\n"
-                               "Errore1 (INTEGRALE1 - esatto)        = -0.114583333333333333336\n"
-                               "Errore2 (INTEGRALE2 - esatto)        = 0.135416666666666666671\n",
-                               "",
-                               0},
-                      // 2^64 · 10^5 = 1844674407370955161600000, read and shown exactly.
-                      CalcCase{"FullDigitsScientific",
-                               {"-f", "0", "0", "18446744073709551616e5", "1"},
-                               "INTEGRALE1(Rettangoli inscritti)     = 1.8446744073709551616E24\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= 1.8446744073709551616E24\n",
-                               "",
-                               0},
-                      CalcCase{"Hex",
-                               {"--hex", "2", "0", "1", "4"},
-                               "INTEGRALE1(Rettangoli inscritti)     = 0xep-6\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= 0xfp-5\n",
-                               "",
-                               0},
-                      CalcCase{"HexKeepsThePoint",
-                               {"-x", "2", "0", "1,5", "4"},
-                               "INTEGRALE1(Rettangoli inscritti)     = 0xb.dp-4\n"
-                               "INTEGRALE2(Rettangoli circoscritti)= 0xc.a8p-3\n",
-                               "",
-                               0,
-                               "LC_ALL=it_IT.UTF-8"}));
+    ::testing::Values(
+        CalcCase{"Exact", {"-e", "2", "0", "1", "4"}, kExactLines, "", 0},
+        CalcCase{"ExactWithTheLocaleSeparator",
+                 {"-e", "2", "0", "1", "4"},
+                 "estremi sinistri (rettangoli inscritti)         = 0,21875\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = -0,114583333333333\n"
+                 "estremi destri (rettangoli circoscritti)        = 0,46875\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = 0,135416666666667\n"
+                 "integrale esatto                                = 0,333333333333333\n",
+                 "",
+                 0,
+                 "LC_ALL=it_IT.UTF-8"},
+        CalcCase{"ExactBAfterA",
+                 {"-e", "2", "1", "0", "4"},
+                 "estremi sinistri (rettangoli circoscritti)      = -0.46875\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = -0.135416666666667\n"
+                 "estremi destri (rettangoli inscritti)           = -0.21875\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = 0.114583333333333\n"
+                 "integrale esatto                                = -0.333333333333333\n",
+                 "",
+                 0},
+        // ln 2 = 0.693147180559945309417…; 1/1 + 1/1.25 + 1/1.5 + 1/1.75 = 3.038095238095238…
+        CalcCase{"ExactLogarithm",
+                 {"-e", "-1", "1", "2", "4"},
+                 "estremi sinistri (rettangoli circoscritti)      = 0.75952380952381\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = 0.0663766289638642\n"
+                 "estremi destri (rettangoli inscritti)           = 0.63452380952381\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = -0.0586233710361358\n"
+                 "integrale esatto                                = 0.693147180559945\n",
+                 "",
+                 0},
+        // Samples -1, 0.5, 2: none at the pole, so the sums exist; the integral does not.
+        CalcCase{"ExactAcrossThePole",
+                 {"-e", "-1", "-1", "2", "2"},
+                 "estremi sinistri                                = 1.5\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = nessun integrale finito (polo in [a, b])\n"
+                 "estremi destri                                  = 3.75\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = nessun integrale finito (polo in [a, b])\n"
+                 "integrale esatto                                = nessun integrale finito (polo in [a, b])\n",
+                 kPoleWarning,
+                 0},
+        // b = 1 + 2^-63: the integral of x^3 is 2^-63 + 1.5·2^-126 + 2^-189 + …, rounded up by 2 units.
+        CalcCase{"ExactHexWithBCloseToA",
+                 {"-xe", "3", "1", "1.0000000000000000001", "3"},
+                 "estremi sinistri (rettangoli inscritti)         = 0x8p-66\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = -0xc.000000000000001p-129\n"
+                 "estremi destri (rettangoli circoscritti)        = 0x8p-66\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = -0xc.000000000000001p-129\n"
+                 "integrale esatto                                = 0x8.000000000000002p-66\n",
+                 "",
+                 0},
+        // 1/3 rounded to 64 bits is 0xa.aaaaaaaaaaaaaabp-5 = 0.333333333333333333342…
+        CalcCase{"FullDigits",
+                 {"--full", "-e", "2", "0", "1", "4"},
+                 "estremi sinistri (rettangoli inscritti)         = 0.21875\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = -0.114583333333333333336\n"
+                 "estremi destri (rettangoli circoscritti)        = 0.46875\n"
+                 "  valore esatto della regola                    = non ancora disponibile\n"
+                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
+                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  errore totale (calcolata - integrale)         = 0.135416666666666666671\n"
+                 "integrale esatto                                = 0.333333333333333333342\n",
+                 "",
+                 0},
+        // 2^64 · 10^5 = 1844674407370955161600000, read and shown exactly.
+        CalcCase{"FullDigitsScientific",
+                 {"-f", "0", "0", "18446744073709551616e5", "1"},
+                 "estremi sinistri = 1.8446744073709551616E24\n"
+                 "estremi destri   = 1.8446744073709551616E24\n",
+                 "",
+                 0},
+        CalcCase{"Hex",
+                 {"--hex", "2", "0", "1", "4"},
+                 "estremi sinistri (rettangoli inscritti)  = 0xep-6\n"
+                 "estremi destri (rettangoli circoscritti) = 0xfp-5\n",
+                 "",
+                 0},
+        CalcCase{"HexKeepsThePoint",
+                 {"-x", "2", "0", "1,5", "4"},
+                 "estremi sinistri (rettangoli inscritti)  = 0xb.dp-4\n"
+                 "estremi destri (rettangoli circoscritti) = 0xc.a8p-3\n",
+                 "",
+                 0,
+                 "LC_ALL=it_IT.UTF-8"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, CalcRuns,
     ::testing::Values(
-        CalcCase{"OneRow", {"-t", "2", "0", "1", "4"}, "n\tINTEGRALE1\tINTEGRALE2\n4\t0.21875\t0.46875\n", "", 0},
+        CalcCase{"OneRow", {"-t", "2", "0", "1", "4"}, "n\tsinistra\tdestra\n4\t0.21875\t0.46875\n", "", 0},
         CalcCase{"DotWhateverTheLocale",
                  {"2", "0", "1,5", "4", "2"},
-                 "n\tINTEGRALE1\tINTEGRALE2\n4\t0.73828125\t1.58203125\n2\t0.421875\t2.109375\n",
+                 "n\tsinistra\tdestra\n4\t0.73828125\t1.58203125\n2\t0.421875\t2.109375\n",
                  "",
                  0,
                  "LC_ALL=it_IT.UTF-8"},
         CalcCase{"FailingRowsShowTheirErrorAndTheTableGoesOn",
                  {"2", "0", "1", "4", "0", "x\ty", "-1", "2"},
-                 "n\tINTEGRALE1\tINTEGRALE2\n4\t0.21875\t0.46875\n0\tFloating point division by zero.\t\n"
+                 "n\tsinistra\tdestra\n4\t0.21875\t0.46875\n"
+                 "0\tFloating point division by zero.\t\n"
                  "x\\ty\t'x\\ty' is not a valid integer value.\t\n"
                  "-1\tIl numero dei passi n deve essere positivo.\t\n2\t0.125\t0.625\n",
                  "",
                  1},
         CalcCase{"Decades",
                  {"-e", "2", "0", "1", "1..100"},
-                 "n\tINTEGRALE1\tINTEGRALE2\tesatto\terrore1\terrore2\n"
-                 "1\t0\t1\t0.333333333333333\t-0.333333333333333\t0.666666666666667\n"
-                 "10\t0.285\t0.385\t0.333333333333333\t-0.0483333333333333\t0.0516666666666667\n"
-                 "100\t0.32835\t0.33835\t0.333333333333333\t-0.00498333333333333\t0.00501666666666667\n",
+                 "n\tsinistra\tsinistra metodo\tsinistra arrotondamento\tdestra\tdestra metodo\tdestra "
+                 "arrotondamento\tesatto\n"
+                 "1\t0\tnon disponibile\tnon disponibile\t1\tnon disponibile\tnon disponibile\t0.333333333333333\n"
+                 "10\t0.285\tnon disponibile\tnon disponibile\t0.385\tnon disponibile\tnon "
+                 "disponibile\t0.333333333333333\n"
+                 "100\t0.32835\tnon disponibile\tnon disponibile\t0.33835\tnon disponibile\tnon "
+                 "disponibile\t0.333333333333333\n",
                  "",
                  0},
         CalcCase{"Csv",
                  {"--csv", "-f", "2", "0", "1", "3", "0"},
-                 "n,INTEGRALE1,INTEGRALE2\n3,0.185185185185185185192,0.518518518518518518521\n"
-                 "0,Floating point division by zero.,\n",
+                 "n,sinistra,destra\r\n3,0.185185185185185185192,0.518518518518518518521\r\n"
+                 "0,Floating point division by zero.,\r\n",
                  "",
                  1},
         CalcCase{"CsvQuotesWhatNeedsIt",
                  {"--csv", "2", "0", "1", "4,5"},
-                 "n,INTEGRALE1,INTEGRALE2\n\"4,5\",\"'4,5' is not a valid integer value.\",\n",
+                 "n,sinistra,destra\r\n\"4,5\",\"'4,5' is not a valid integer value.\",\r\n",
                  "",
                  1},
-        CalcCase{"ExactInATableOfSeveralBounds",
-                 {"--csv", "-e", "-1", "-1", "2", "2", "3"},
-                 "n,INTEGRALE1,INTEGRALE2,esatto,errore1,errore2\n"
-                 "2,1.5,3.75,\"nessun integrale finito (polo in [a, b])\",\"nessun integrale finito (polo in [a, b])\","
-                 "\"nessun integrale finito (polo in [a, b])\"\n"
-                 "3,Floating point division by zero.,,,,\n",
+        CalcCase{
+            "ExactInATableOfSeveralBounds",
+            {"--csv", "-e", "-1", "-1", "2", "2", "3"},
+            "n,sinistra,sinistra metodo,sinistra arrotondamento,destra,destra metodo,destra arrotondamento,esatto\r\n"
+            "2,1.5,non disponibile,non disponibile,3.75,non disponibile,non disponibile,"
+            "\"nessun integrale finito (polo in [a, b])\"\r\n"
+            "3,Floating point division by zero.,,,,,,\r\n",
+            kPoleWarning,
+            1}));
+
+// The old names only where they are true: the left-end sum is "inscritti"
+// when its height is the minimum of x^k on every step, "circoscritti" when
+// the maximum.  Worked by hand: h = 0.5 on [-1, 1], left ends -1, -0.5, 0, 0.5.
+INSTANTIATE_TEST_SUITE_P(
+    Names, CalcRuns,
+    ::testing::Values(
+        CalcCase{"PlainOutputKeepsTheWindowsCaptionsOnAFallingCurve",
+                 {"-1", "1", "2", "4"},
+                 "INTEGRALE1(Rettangoli inscritti)     = 0.75952380952381\n"
+                 "INTEGRALE2(Rettangoli circoscritti)= 0.63452380952381\n",
                  "",
-                 1}));
+                 0},
+        CalcCase{"Rising",
+                 {"-r", "sinistra,destra", "2", "0", "1", "4"},
+                 "estremi sinistri (rettangoli inscritti)  = 0.21875\n"
+                 "estremi destri (rettangoli circoscritti) = 0.46875\n",
+                 "",
+                 0},
+        CalcCase{"Falling",
+                 {"-f", "-1", "1", "2", "4"},
+                 "estremi sinistri (rettangoli circoscritti) = 0.759523809523809523801\n"
+                 "estremi destri (rettangoli inscritti)      = 0.634523809523809523801\n",
+                 "",
+                 0},
+        CalcCase{"RisingCurveWithBBeforeA",
+                 {"-f", "2", "1", "0", "4"},
+                 "estremi sinistri (rettangoli circoscritti) = -0.46875\n"
+                 "estremi destri (rettangoli inscritti)      = -0.21875\n",
+                 "",
+                 0},
+        CalcCase{"EvenPowerAcrossZeroIsNeither",
+                 {"-f", "2", "-1", "1", "4"},
+                 "estremi sinistri = 0.75\n"
+                 "estremi destri   = 0.75\n",
+                 "",
+                 0},
+        CalcCase{"OddPowerAcrossZeroRises",
+                 {"-f", "3", "-1", "1", "4"},
+                 "estremi sinistri (rettangoli inscritti)  = -0.5\n"
+                 "estremi destri (rettangoli circoscritti) = 0.5\n",
+                 "",
+                 0},
+        // On x < 0, 1/x falls (-0.5 at -2, -1 at -1) and 1/x^2 rises.
+        CalcCase{"OddNegativePowerOnNegatives",
+                 {"-f", "-1", "-2", "-1", "4"},
+                 "estremi sinistri (rettangoli circoscritti) = -0.634523809523809523801\n"
+                 "estremi destri (rettangoli inscritti)      = -0.759523809523809523801\n",
+                 "",
+                 0},
+        CalcCase{"EvenNegativePowerOnNegatives",
+                 {"-f", "-2", "-2", "-1", "4"},
+                 "estremi sinistri (rettangoli inscritti)  = 0.415243764172335600907\n"
+                 "estremi destri (rettangoli circoscritti) = 0.60274376417233560088\n",
+                 "",
+                 0},
+        CalcCase{
+            "ConstantIsNeither", {"-f", "0", "0", "1", "4"}, "estremi sinistri = 1\nestremi destri   = 1\n", "", 0},
+        CalcCase{"PoleInsideIsNeither",
+                 {"-f", "-1", "-1", "2", "2"},
+                 "estremi sinistri = 1.5\nestremi destri   = 3.75\n",
+                 kPoleWarning,
+                 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    RuleLists, CalcRuns,
+    ::testing::Values(
+        CalcCase{"OneRule",
+                 {"-r", "destra", "2", "0", "1", "4"},
+                 "estremi destri (rettangoli circoscritti) = 0.46875\n",
+                 "",
+                 0},
+        CalcCase{"InTheirOwnOrderAndRepeatable",
+                 {"-rdestra", "--rule=sinistra", "2", "0", "1", "4"},
+                 "estremi sinistri (rettangoli inscritti)  = 0.21875\n"
+                 "estremi destri (rettangoli circoscritti) = 0.46875\n",
+                 "",
+                 0},
+        CalcCase{"TableColumnsPerRule",
+                 {"-r", "destra", "2", "0", "1", "4", "2"},
+                 "n\tdestra\n4\t0.46875\n2\t0.625\n",
+                 "",
+                 0},
+        CalcCase{"UnknownRule",
+                 {"-r", "sinistra,Destra", "2", "0", "1", "4"},
+                 "",
+                 "quadrivex-calc: regola sconosciuta: 'Destra' (si usi sinistra, destra, inferiore, superiore, medio, "
+                 "trapezi, parabole o tutte)\n" +
+                     kSynopsis,
+                 2},
+        CalcCase{"EmptyRuleName",
+                 {"--rule=sinistra,", "2", "0", "1", "4"},
+                 "",
+                 "quadrivex-calc: regola sconosciuta: '' (si usi sinistra, destra, inferiore, superiore, medio, "
+                 "trapezi, parabole o tutte)\n" +
+                     kSynopsis,
+                 2},
+        CalcCase{"RuleWithoutList",
+                 {"2", "0", "1", "4", "--rule"},
+                 "",
+                 "quadrivex-calc: l'opzione --rule richiede un argomento\n" + kSynopsis,
+                 2}));
+
+// RFC 4180, and what a spreadsheet of the user's language reads: ';' between
+// fields where numbers have a decimal comma.
+INSTANTIATE_TEST_SUITE_P(
+    Csv, CalcRuns,
+    ::testing::Values(CalcCase{"SemicolonsWhereTheDecimalSeparatorIsAComma",
+                               {"--csv", "2", "0", "1,5", "4"},
+                               "n;sinistra;destra\r\n4;0,73828125;1,58203125\r\n",
+                               "",
+                               0,
+                               "LC_ALL=it_IT.UTF-8"},
+                      CalcCase{"TheCFormForScriptsInAnyLocale",
+                               {"--csv=C", "2", "0", "1,5", "4"},
+                               "n,sinistra,destra\r\n4,0.73828125,1.58203125\r\n",
+                               "",
+                               0,
+                               "LC_ALL=it_IT.UTF-8"},
+                      CalcCase{"QuotesTheFieldSeparatorQuotesAndLineBreaks",
+                               {"--csv", "2", "0", "1", "4;5", "4\"5", "4\n5"},
+                               "n;sinistra;destra\r\n"
+                               "\"4;5\";\"'4;5' is not a valid integer value.\";\r\n"
+                               "\"4\"\"5\";\"'4\"\"5' is not a valid integer value.\";\r\n"
+                               "\"4\n5\";\"'4\n5' is not a valid integer value.\";\r\n",
+                               "",
+                               1,
+                               "LC_ALL=it_IT.UTF-8"},
+                      CalcCase{"AUnknownForm",
+                               {"--csv=excel", "2", "0", "1", "4"},
+                               "",
+                               "quadrivex-calc: forma CSV sconosciuta: 'excel' (si usi --csv o --csv=C)\n" + kSynopsis,
+                               2}));
+
+// Warned before anything is computed, whether or not the sums exist.
+INSTANTIATE_TEST_SUITE_P(
+    Pole, CalcRuns,
+    ::testing::Values(
+        CalcCase{"SumsThatExist",
+                 {"-1", "-1", "2", "2"},
+                 "INTEGRALE1(Rettangoli inscritti)     = 1.5\n"
+                 "INTEGRALE2(Rettangoli circoscritti)= 3.75\n",
+                 kPoleWarning,
+                 0},
+        CalcCase{
+            "ASampleOnThePole", {"-1", "-1", "1", "2"}, "", kPoleWarning + "Floating point division by zero.\n", 1},
+        CalcCase{"ThePoleAtAnEnd",
+                 {"-2", "1", "0", "4"},
+                 "",
+                 "quadrivex-calc: attenzione: x^-2 ha un polo in 0, che sta in [a, b]: l'integrale diverge "
+                 "e le somme non hanno significato\nFloating point division by zero.\n",
+                 1},
+        CalcCase{"OnceForATable",
+                 {"-t", "-1", "-1", "2", "2", "4"},
+                 "n\tsinistra\tdestra\n2\t1.5\t3.75\n4\t-1.65\t-0.525\n",
+                 kPoleWarning,
+                 0},
+        CalcCase{"NoWarningAwayFromIt",
+                 {"-1", "1", "2", "1"},
+                 "INTEGRALE1(Rettangoli inscritti)     = 1\n"
+                 "INTEGRALE2(Rettangoli circoscritti)= 0.5\n",
+                 "",
+                 0}));
+
+// On a = 0, b = -0 the step is -0 and both sums are -0: shown "0", except in
+// hexadecimal, which shows the bits.
+INSTANTIATE_TEST_SUITE_P(
+    Zero, CalcRuns,
+    ::testing::Values(
+        CalcCase{"Full", {"-f", "2", "0", "-0", "4"}, "estremi sinistri = 0\nestremi destri   = 0\n", "", 0},
+        CalcCase{"FullTable", {"-t", "-f", "2", "0", "-0", "4"}, "n\tsinistra\tdestra\n4\t0\t0\n", "", 0},
+        CalcCase{
+            "Hex", {"-x", "2", "0", "-0", "4"}, "estremi sinistri = -0x0p+0\nestremi destri   = -0x0p+0\n", "", 0}));
 
 TEST(CalcTool, HelpGoesToStandardOutputWithEveryOption) {
     const auto r = RunProcess(QX_CALC_PATH, {"--help"}, {"LC_ALL=C"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Uso: quadrivex-calc [OPZIONI] ESPONENTE A B N [N...]\n", 0), 0u);
-    for (const char* option :
-         {"--exact", "--full", "--hex", "--table", "--csv", "--picture", "--help", "--version", "  --  ", "-e,", "-f,",
-          "-x,", "-t,", "-p,", "-h,", "-V,", "Esempi:", "quadrivex-calc 2 0 1 4", "sempre il punto"}) {
+    const std::vector<std::string> expected{"--exact",
+                                            "--full",
+                                            "--hex",
+                                            "--table",
+                                            "--csv",
+                                            "--csv=C",
+                                            "--rule",
+                                            "--picture",
+                                            "--help",
+                                            "--version",
+                                            "  --  ",
+                                            "-e,",
+                                            "-f,",
+                                            "-x,",
+                                            "-t,",
+                                            "-r,",
+                                            "-p,",
+                                            "-h,",
+                                            "-V,",
+                                            "Esempi:",
+                                            "quadrivex-calc 2 0 1 4",
+                                            "sinistra",
+                                            "destra",
+                                            "inferiore",
+                                            "superiore",
+                                            "medio",
+                                            "trapezi",
+                                            "parabole",
+                                            "tutte",
+                                            "estremi sinistri",
+                                            "sempre il punto"};
+    for (const std::string& option : expected) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(RunProcess(QX_CALC_PATH, {"-h"}).out, r.out);

@@ -122,15 +122,19 @@ TEST_F(PictureTest, EveryFormatAndShapeGivesACompletePicture) {
     struct Shape {
         const char* file;
         std::vector<std::string> args;
+        std::string err = "";
     };
+    const std::string poleWarning =
+        "quadrivex-calc: attenzione: x^-1 ha un polo in 0, che sta in [a, b]: l'integrale diverge e le somme non "
+        "hanno significato\n";
     for (const Shape& s :
          {Shape{"negative.png", {"3", "-2", "-0.5", "6"}}, Shape{"backwards.svg", {"3", "1", "-2", "6"}},
           Shape{"empty.png", {"2", "1", "1", "4"}}, Shape{"huge.pdf", {"1", "0", "1e2000", "3"}},
-          Shape{"pole.pdf", {"-1", "-1", "2", "2"}}, Shape{"exact.pdf", {"-e", "2", "0", "1", "8"}},
+          Shape{"pole.pdf", {"-1", "-1", "2", "2"}, poleWarning}, Shape{"exact.pdf", {"-e", "2", "0", "1", "8"}},
           Shape{"errors.svg", {"-e", "2", "0", "1", "10..10000"}}}) {
         const auto r = Draw(s.file, s.args);
         EXPECT_EQ(r.exitCode, 0) << s.file << ": " << r.err;
-        EXPECT_EQ(r.err, "") << s.file;
+        EXPECT_EQ(r.err, s.err) << s.file;
         const std::string content = Read(File(s.file));
         const std::string name = s.file;
         if (name.ends_with(".png")) {

@@ -14,8 +14,8 @@ namespace {
 std::string FullDigits(Extended value, std::string_view separator) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return "INF";
+    if (value == 0) return "0";  // a zero sum is zero, whichever way its last rounding went
     const std::string sign = std::signbit(value) ? "-" : "";
-    if (value == 0) return sign + "0";
     char text[64];
     std::snprintf(text, sizeof text, "%.*Le", kFullDigits - 1, std::fabs(value));  // d.ddd…e±X
     std::string digits(1, text[0]);

@@ -13,9 +13,9 @@ namespace qx::calc {
 
 inline constexpr int kFullDigits = 21;
 
-// Hexadecimal always uses '.', as C reads it back.  Full digits show
-// denormals and negative zero as they are, which the window's form rounds
-// to "0".
+// Hexadecimal always uses '.', as C reads it back, and keeps the sign of a
+// zero.  Full digits show denormals as they are, which the window's form
+// rounds to "0", and any zero as "0".
 std::string ValueText(Extended value, Digits digits, std::string_view separator);
 
 }  // namespace qx::calc

@@ -15,6 +15,7 @@ struct Choices {
     Options options;
     bool full = false;
     bool hex = false;
+    RuleSet rules;  // as asked; none asked: the default
 };
 
 struct OptionRule {
@@ -22,9 +23,36 @@ struct OptionRule {
     const char* longName;
     bool takesValue;
     void (*apply)(Choices&, const std::string& value);
+    const char* implicitValue = nullptr;  // set: the value may be left out (long form "--name=VALUE" only)
 };
 
-const std::array<OptionRule, 8> kOptions{{
+// "sinistra,medio", "tutte": every name must be known.
+RuleSet ParseRuleList(const std::string& list) {
+    RuleSet rules;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        if (name == "tutte") {
+            rules = RuleSet::All();
+        } else if (const std::optional<Rule> rule = RuleByName(name)) {
+            rules.Add(*rule);
+        } else {
+            throw UsageError{"regola sconosciuta: '" + name +
+                             "' (si usi sinistra, destra, inferiore, superiore, medio, trapezi, parabole o tutte)"};
+        }
+        if (comma == list.size()) return rules;
+        start = comma + 1;
+    }
+}
+
+CsvForm ParseCsvForm(const std::string& form) {
+    if (form == "locale") return CsvForm::Locale;
+    if (form == "C") return CsvForm::C;
+    throw UsageError{"forma CSV sconosciuta: '" + form + "' (si usi --csv o --csv=C)"};
+}
+
+const std::array<OptionRule, 9> kOptions{{
     {'e', "exact", false, [](Choices& c, const std::string&) { c.options.exact = true; }},
     {'f', "full", false, [](Choices& c, const std::string&) { c.full = true; }},
     {'x', "hex", false, [](Choices& c, const std::string&) { c.hex = true; }},
@@ -32,7 +60,18 @@ const std::array<OptionRule, 8> kOptions{{
      [](Choices& c, const std::string&) {
          if (c.options.layout == Layout::Lines) c.options.layout = Layout::Tsv;
      }},
-    {0, "csv", false, [](Choices& c, const std::string&) { c.options.layout = Layout::Csv; }},
+    {0, "csv", true,
+     [](Choices& c, const std::string& form) {
+         c.options.layout = Layout::Csv;
+         c.options.csvForm = ParseCsvForm(form);
+     },
+     "locale"},
+    {'r', "rule", true,
+     [](Choices& c, const std::string& list) {
+         const RuleSet asked = ParseRuleList(list);
+         for (Rule rule : kAllRules)
+             if (asked.Has(rule)) c.rules.Add(rule);
+     }},
     {'p', "picture", true, [](Choices& c, const std::string& file) { c.options.picture = file; }},
     {'h', "help", false, [](Choices& c, const std::string&) { c.options.help = true; }},
     {'V', "version", false, [](Choices& c, const std::string&) { c.options.version = true; }},
@@ -92,8 +131,9 @@ private:
         }
         const std::string value = !rule->takesValue             ? std::string()
                                   : equals != std::string::npos ? body.substr(equals + 1)
+                                  : rule->implicitValue         ? std::string(rule->implicitValue)
                                                                 : NextValue("--" + name);
-        rule->apply(choices_, value);
+        Apply(*rule, value);
     }
 
     void Short(const std::string& cluster) {
@@ -102,11 +142,16 @@ private:
             if (!rule) throw UsageError{"opzione sconosciuta: -" + std::string(1, cluster[j])};
             if (rule->takesValue) {
                 const std::string rest = cluster.substr(j + 1);
-                rule->apply(choices_, rest.empty() ? NextValue("-" + std::string(1, cluster[j])) : rest);
+                Apply(*rule, rest.empty() ? NextValue("-" + std::string(1, cluster[j])) : rest);
                 return;
             }
-            rule->apply(choices_, {});
+            Apply(*rule, {});
         }
+    }
+
+    void Apply(const OptionRule& rule, const std::string& value) {
+        choices_.options.plain = false;
+        rule.apply(choices_, value);
     }
 
     const std::vector<std::string>& args_;
@@ -140,6 +185,7 @@ Options Resolve(Choices c, const std::vector<std::string>& values) {
     if (o.help || o.version) return o;
     if (c.full && c.hex) throw UsageError{"--full e --hex si escludono a vicenda"};
     o.digits = c.hex ? Digits::Hex : c.full ? Digits::Full : Digits::Window;
+    if (!c.rules.Empty()) o.rules = c.rules;
     if (values.size() < kEntryCount) throw UsageError{};
     o.exponent = values[0];
     o.a = values[1];

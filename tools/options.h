@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "core/rule.h"
+
 namespace qx::calc {
 
 enum class Digits { Window, Full, Hex };  // 15 significant, 21 significant, hexadecimal
 enum class Layout { Lines, Tsv, Csv };
+// CSV as the spreadsheet of the user's language reads it (';' between fields
+// and ',' in numbers where the decimal separator is ','), or always ',' and
+// '.' for scripts.
+enum class CsvForm { Locale, C };
 
 struct Options {
     bool help = false;
@@ -16,7 +22,10 @@ struct Options {
     bool exact = false;
     Digits digits = Digits::Window;
     Layout layout = Layout::Lines;
-    std::string picture;  // empty: none
+    CsvForm csvForm = CsvForm::Locale;
+    RuleSet rules{Rule::Left, Rule::Right};  // the rules shown, in the order of kAllRules
+    bool plain = true;                       // no option at all: the window's two lines, byte for byte
+    std::string picture;                     // empty: none
     std::string exponent, a, b;
     std::vector<std::string> steps;  // one entry text per row, series expanded
 };

@@ -9,6 +9,7 @@
 #include "numtext/display.h"
 #include "plot/picture.h"
 #include "tools/number_text.h"
+#include "tools/rule_names.h"
 
 namespace qx::calc {
 namespace {
@@ -16,6 +17,11 @@ namespace {
 std::string Entries(const NumericState& s, const std::string& separator) {
     return "k = " + std::to_string(s.Exponent) + ";  a = " + numtext::FormatGeneral(s.A, separator) +
            ";  b = " + numtext::FormatGeneral(s.B, separator);
+}
+
+// Both end sums are computed whenever a picture is asked for.
+const RuleRow& Sum(const Row& row, Rule rule) {
+    return *row.Find(rule);
 }
 
 plot::Picture RectanglesOf(const Options& o, const NumericState& s, const Row& row, const std::string& sep) {
@@ -26,11 +32,12 @@ plot::Picture RectanglesOf(const Options& o, const NumericState& s, const Row& r
     p.b = s.B;
     p.steps = s.Steps;
     p.title = "y = x^k,  " + Entries(s, sep) + ";  n = " + std::to_string(s.Steps);
-    p.inscribed = "INTEGRALE1 (rettangoli inscritti, estremi sinistri) = " + ValueText(row.inscribed, o.digits, sep);
+    p.inscribed =
+        RuleLabel(Rule::Left, s.Exponent, s.A, s.B) + " = " + ValueText(*Sum(row, Rule::Left).value, o.digits, sep);
     p.circumscribed =
-        "INTEGRALE2 (rettangoli circoscritti, estremi destri) = " + ValueText(row.circumscribed, o.digits, sep);
+        RuleLabel(Rule::Right, s.Exponent, s.A, s.B) + " = " + ValueText(*Sum(row, Rule::Right).value, o.digits, sep);
     p.common = "parte comune ai rettangoli delle due somme";
-    if (o.exact) p.exact = "INTEGRALE esatto = " + ExactText(row.exact, o.digits, sep);
+    if (o.exact) p.exact = "integrale esatto = " + ExactText(row.integral, o.digits, sep);
     return picture;
 }
 
@@ -38,20 +45,32 @@ bool Plottable(const exact::Outcome& e) {
     return e.status == exact::Status::Finite && e.value != 0;
 }
 
+Extended PlottedError(const Row& row, Rule rule) {
+    const exact::Outcome& total = Sum(row, rule).split.total;
+    return Plottable(total) ? std::fabs(total.value) : 0;
+}
+
 plot::Picture ErrorsOf(const NumericState& s, const std::vector<Row>& rows, const std::string& sep) {
     plot::Picture picture;
     picture.rectangles = false;
     plot::ErrorPicture& p = picture.errorPicture;
     for (const Row& row : rows) {
-        if (!row.error.empty() || (!Plottable(row.error1) && !Plottable(row.error2))) continue;
-        p.points.push_back({row.n, Plottable(row.error1) ? std::fabs(row.error1.value) : 0,
-                            Plottable(row.error2) ? std::fabs(row.error2.value) : 0});
+        if (!row.error.empty() || !Sum(row, Rule::Left).value || !Sum(row, Rule::Right).value) continue;
+        const plot::ErrorPoint point{row.n, PlottedError(row, Rule::Left), PlottedError(row, Rule::Right)};
+        if (point.error1 != 0 || point.error2 != 0) p.points.push_back(point);
     }
     p.title = "Errori in funzione di n (assi logaritmici):  " + Entries(s, sep);
-    p.error1 = "|INTEGRALE1 - esatto|  (rettangoli inscritti)";
-    p.error2 = "|INTEGRALE2 - esatto|  (rettangoli circoscritti)";
+    p.error1 = "|" + RuleLabel(Rule::Left, s.Exponent, s.A, s.B) + " - esatto|";
+    p.error2 = "|" + RuleLabel(Rule::Right, s.Exponent, s.A, s.B) + " - esatto|";
     p.slope = "pendenza -1: errore proporzionale a 1/n";
     return picture;
+}
+
+// Why the rectangles cannot be drawn: an end sum that failed.
+std::string FailedSum(const Row& row) {
+    for (Rule rule : {Rule::Left, Rule::Right})
+        if (!Sum(row, rule).value) return "nessuna immagine: " + Sum(row, rule).error;
+    return {};
 }
 
 // The module sits where it is installed relative to this program, in the
@@ -83,7 +102,8 @@ bool PicturesAvailable() {
 std::string WritePictureOf(const Options& options, const NumericState& entries, const std::vector<Row>& rows,
                            const std::string& separator) {
     if (rows.size() == 1) {
-        if (!rows.front().error.empty()) return {};  // reported with the request
+        if (!rows.front().RowError(options).empty()) return {};  // reported with the request
+        if (const std::string failure = FailedSum(rows.front()); !failure.empty()) return failure;
         plot::Picture picture = RectanglesOf(options, entries, rows.front(), separator);
         picture.separator = separator;
         return CallModule(picture, options.picture);

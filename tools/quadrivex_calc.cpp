@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "exact/exact_integral.h"
+#include "exact/exact_rules.h"
+#include "numtext/integer_entry.h"
+#include "numtext/real_entry.h"
 #include "numtext/separator.h"
 #include "syslocale/system_locale.h"
 #include "tools/options.h"
 #include "tools/output.h"
 #include "tools/picture.h"
 #include "tools/report.h"
+#include "tools/rule_names.h"
 #include "tools/run_request.h"
 
 namespace {
@@ -41,6 +45,25 @@ private:
     qx::exact::Outcome integral_;
 };
 
+// The rules to compute: those shown, and both end sums for a picture.
+qx::RuleSet RulesToCompute(const Options& o) {
+    qx::RuleSet rules = o.rules;
+    if (!o.picture.empty()) {
+        rules.Add(qx::Rule::Left);
+        rules.Add(qx::Rule::Right);
+    }
+    return rules;
+}
+
+void AddExact(Row& row, const qx::NumericState& s, ExactCache& exact) {
+    row.integral = exact.Integral(s);
+    for (RuleRow& r : row.rules) {
+        if (!r.value) continue;
+        r.exact = qx::exact::RuleValue(r.rule, s.Exponent, s.A, s.B, s.Steps);
+        r.split = qx::exact::SplitError(r.rule, *r.value, s.Exponent, s.A, s.B, s.Steps);
+    }
+}
+
 Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, ProgressLine& progress,
                ExactCache& exact) {
     if (o.steps.size() > 1)
@@ -48,26 +71,59 @@ Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, Pro
 
     Row row;
     row.steps = o.steps[index];
-    row.error = RunRequest(state, {.exponent = o.exponent, .a = o.a, .b = o.b, .n = row.steps}, progress);
+    qx::RulesResult result;
+    row.error =
+        RunRules(result, {.exponent = o.exponent, .a = o.a, .b = o.b, .n = row.steps}, RulesToCompute(o), progress);
     if (!row.error.empty()) return row;
+    state = result.entries;
     row.n = state.Steps;
-    row.inscribed = state.Integral1;
-    row.circumscribed = state.Integral2;
-    if (o.exact) {
-        row.exact = exact.Integral(state);
-        row.error1 = qx::exact::ErrorOf(row.inscribed, state.Exponent, state.A, state.B);
-        row.error2 = qx::exact::ErrorOf(row.circumscribed, state.Exponent, state.A, state.B);
-    }
+    row.exponent = state.Exponent;
+    row.a = state.A;
+    row.b = state.B;
+    for (const qx::RuleValue& r : result.rules) row.rules.push_back({r.rule, r.value, r.error, {}, {}});
+    if (o.exact) AddExact(row, state, exact);
     return row;
 }
 
-// Prints each row as soon as it is computed.  Returns the exit code.
+// Before anything is computed: sums over an interval that holds the pole of
+// x^k may well have values, but they approximate nothing.
+void WarnOfThePole(const Options& o, const std::string& separator) {
+    const auto k = qx::numtext::ParseInteger(o.exponent);
+    const auto a = qx::numtext::ParseReal(o.a, separator);
+    const auto b = qx::numtext::ParseReal(o.b, separator);
+    if (!k || !a || !b || !HoldsThePole(*k, *a, *b)) return;
+    Complain("attenzione: x^" + std::to_string(*k) +
+             " ha un polo in 0, che sta in [a, b]: l'integrale diverge e le somme non hanno significato");
+}
+
+// The plain form is the window's: a failure is its message box's text on
+// standard error, the first failing sum's.
+std::string PlainFailure(const Row& row) {
+    if (!row.error.empty()) return row.error;
+    for (const RuleRow& r : row.rules)
+        if (!r.value) return r.error;
+    return {};
+}
+
+// Prints one row as soon as it is computed; false when the output failed.
+bool Print(const Row& row, const Options& o, const std::string& separator) {
+    if (o.layout != Layout::Lines) return WriteOut(TableRow(row, o));
+    const std::string failure = o.plain ? PlainFailure(row) : row.RowError(o);
+    if (!failure.empty()) {
+        std::cerr << failure << ".\n";
+        return true;
+    }
+    return WriteOut(LinesText(row, o, separator));
+}
+
+// Returns the exit code.
 int Run(const Options& o) {
     if (!o.picture.empty() && !PicturesAvailable()) {
         Complain("immagini non disponibili: questo quadrivex-calc è stato compilato senza (QUADRIVEX_PICTURES=OFF)");
         return kFailureExitCode;
     }
     const std::string separator = qx::numtext::DecimalSeparator();
+    WarnOfThePole(o, separator);
     if (o.layout != Layout::Lines && !WriteOut(TableHeader(o))) return kFailureExitCode;
     qx::NumericState state;
     ExactCache exact;
@@ -76,15 +132,8 @@ int Run(const Options& o) {
     bool anyFailed = false;
     for (std::size_t i = 0; i < o.steps.size(); ++i) {
         rows.push_back(ComputeRow(o, state, i, progress, exact));
-        const Row& row = rows.back();
-        anyFailed = anyFailed || !row.error.empty();
-        if (o.layout != Layout::Lines) {
-            if (!WriteOut(TableRow(row, o))) return kFailureExitCode;
-        } else if (!row.error.empty()) {
-            std::cerr << row.error << ".\n";
-        } else if (!WriteOut(LinesText(row, o, separator))) {
-            return kFailureExitCode;
-        }
+        anyFailed = anyFailed || rows.back().Failed(o);
+        if (!Print(rows.back(), o, separator)) return kFailureExitCode;
     }
     if (!o.picture.empty()) {
         if (const std::string failure = WritePictureOf(o, state, rows, separator); !failure.empty()) {

@@ -1,23 +1,40 @@
 #include "tools/report.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "numtext/separator.h"
+#include "numtext/utf8.h"
 #include "request/texts.h"
 #include "tools/number_text.h"
+#include "tools/rule_names.h"
 
 namespace qx::calc {
 namespace {
 
-// Labels of the exact lines, their equals signs under the first caption's.
-const char* const kExactLabel = "INTEGRALE esatto                     =";
-const char* const kError1Label = "Errore1 (INTEGRALE1 - esatto)        =";
-const char* const kError2Label = "Errore2 (INTEGRALE2 - esatto)        =";
-
 const char* const kNoFiniteIntegral = "nessun integrale finito (polo in [a, b])";
 const char* const kBeyondRange = "oltre il campo di Extended";
+const char* const kUnavailable = "non disponibile";
+
+// The sub-lines of a rule with --exact, and the last line.
+const char* const kRuleExactLabel = "  valore esatto della regola";
+const char* const kMethodLabel = "  errore del metodo (esatta - integrale)";
+const char* const kRoundingLabel = "  errore di arrotondamento (calcolata - esatta)";
+const char* const kTotalLabel = "  errore totale (calcolata - integrale)";
+const char* const kIntegralLabel = "integrale esatto";
 
 const char* const kMachineSeparator = ".";
 
-std::string Line(std::string_view label, const std::string& value) {
-    return std::string(label) + " " + value + "\n";
+using Lines = std::vector<std::pair<std::string, std::string>>;  // label, value
+
+// Every "=" in the same column, whatever the labels' lengths in characters.
+std::string Aligned(const Lines& lines) {
+    std::size_t width = 0;
+    for (const auto& line : lines) width = std::max(width, numtext::CharacterCount(line.first));
+    std::string text;
+    for (const auto& [label, value] : lines)
+        text += label + std::string(width - numtext::CharacterCount(label), ' ') + " = " + value + "\n";
+    return text;
 }
 
 // Tab-separated fields carry no tab or line break: those are written as
@@ -45,9 +62,10 @@ std::string TsvField(const std::string& text) {
     return out;
 }
 
-// RFC 4180: quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+// RFC 4180: quoted when it holds the field separator, a quote or a line
+// break, the quotes doubled.
+std::string CsvField(const std::string& text, char separator) {
+    if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) return text;
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"') out += '"';
@@ -56,20 +74,82 @@ std::string CsvField(const std::string& text) {
     return out + "\"";
 }
 
-std::string JoinFields(const std::vector<std::string>& fields, Layout layout) {
+std::string JoinFields(const std::vector<std::string>& fields, const Options& options) {
+    const bool csv = options.layout == Layout::Csv;
+    const char separator = csv ? CsvSeparatorsFor(options.csvForm).field : '\t';
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) line += layout == Layout::Csv ? ',' : '\t';
-        line += layout == Layout::Csv ? CsvField(fields[i]) : TsvField(fields[i]);
+        if (i > 0) line += separator;
+        line += csv ? CsvField(fields[i], separator) : TsvField(fields[i]);
     }
-    return line + "\n";
+    return line + (csv ? "\r\n" : "\n");
+}
+
+std::vector<Rule> ShownRules(const Options& options) {
+    std::vector<Rule> shown;
+    for (Rule rule : kAllRules)
+        if (options.rules.Has(rule)) shown.push_back(rule);
+    return shown;
+}
+
+std::string RuleExactText(const exact::RuleExact& e, Digits digits, const std::string& separator) {
+    if (e.value.status == exact::Status::Unavailable && !e.reason.empty()) return e.reason;
+    std::string text = ExactText(e.value, digits, separator);
+    if (!e.fraction.empty()) text += " (" + e.fraction + ")";
+    return text;
+}
+
+void AddRuleLines(Lines& lines, const Row& row, const RuleRow& r, const Options& o, const std::string& sep) {
+    const std::string label = RuleLabel(r.rule, row.exponent, row.a, row.b);
+    if (!r.value) {
+        lines.emplace_back(label, r.error + ".");
+        return;
+    }
+    lines.emplace_back(label, ValueText(*r.value, o.digits, sep));
+    if (!o.exact) return;
+    lines.emplace_back(kRuleExactLabel, RuleExactText(r.exact, o.digits, sep));
+    lines.emplace_back(kMethodLabel, ExactText(r.split.method, o.digits, sep));
+    lines.emplace_back(kRoundingLabel, ExactText(r.split.rounding, o.digits, sep));
+    lines.emplace_back(kTotalLabel, ExactText(r.split.total, o.digits, sep));
 }
 
 std::size_t ColumnCount(const Options& options) {
-    return options.exact ? 6 : 3;
+    const std::size_t perRule = options.exact ? 3 : 1;
+    return 1 + perRule * ShownRules(options).size() + (options.exact ? 1 : 0);
+}
+
+const char* NumberSeparator(const Options& options) {
+    return options.layout == Layout::Csv ? CsvSeparatorsFor(options.csvForm).decimal : kMachineSeparator;
 }
 
 }  // namespace
+
+const RuleRow* Row::Find(Rule rule) const {
+    const auto it = std::find_if(rules.begin(), rules.end(), [&](const RuleRow& r) { return r.rule == rule; });
+    return it == rules.end() ? nullptr : &*it;
+}
+
+bool Row::Failed(const Options& options) const {
+    if (!error.empty()) return true;
+    return std::any_of(rules.begin(), rules.end(),
+                       [&](const RuleRow& r) { return options.rules.Has(r.rule) && !r.value; });
+}
+
+std::string Row::RowError(const Options& options) const {
+    if (!error.empty()) return error;
+    std::string common;
+    for (const RuleRow& r : rules) {
+        if (!options.rules.Has(r.rule)) continue;
+        if (r.value || (!common.empty() && r.error != common)) return {};
+        common = r.error;
+    }
+    return common;
+}
+
+CsvSeparators CsvSeparatorsFor(CsvForm form) {
+    if (form == CsvForm::Locale && numtext::DecimalSeparator() == ",") return {';', ","};
+    return {',', "."};
+}
 
 std::string ExactText(const exact::Outcome& outcome, Digits digits, const std::string& separator) {
     switch (outcome.status) {
@@ -78,7 +158,7 @@ std::string ExactText(const exact::Outcome& outcome, Digits digits, const std::s
     case exact::Status::BeyondRange:
         return kBeyondRange;
     case exact::Status::Unavailable:
-        return "non disponibile";
+        return kUnavailable;
     case exact::Status::Finite:
         break;
     }
@@ -86,37 +166,46 @@ std::string ExactText(const exact::Outcome& outcome, Digits digits, const std::s
 }
 
 std::string LinesText(const Row& row, const Options& options, const std::string& separator) {
-    std::string text = Line(texts::kInscribedCaption, ValueText(row.inscribed, options.digits, separator)) +
-                       Line(texts::kCircumscribedCaption, ValueText(row.circumscribed, options.digits, separator));
-    if (options.exact) {
-        text += Line(kExactLabel, ExactText(row.exact, options.digits, separator)) +
-                Line(kError1Label, ExactText(row.error1, options.digits, separator)) +
-                Line(kError2Label, ExactText(row.error2, options.digits, separator));
+    if (options.plain) {
+        return std::string(texts::kInscribedCaption) + " " +
+               ValueText(*row.Find(Rule::Left)->value, options.digits, separator) + "\n" +
+               std::string(texts::kCircumscribedCaption) + " " +
+               ValueText(*row.Find(Rule::Right)->value, options.digits, separator) + "\n";
     }
-    return text;
+    Lines lines;
+    for (Rule rule : ShownRules(options)) AddRuleLines(lines, row, *row.Find(rule), options, separator);
+    if (options.exact) lines.emplace_back(kIntegralLabel, ExactText(row.integral, options.digits, separator));
+    return Aligned(lines);
 }
 
 std::string TableHeader(const Options& options) {
-    std::vector<std::string> fields{"n", "INTEGRALE1", "INTEGRALE2"};
-    if (options.exact) fields.insert(fields.end(), {"esatto", "errore1", "errore2"});
-    return JoinFields(fields, options.layout);
+    std::vector<std::string> fields{"n"};
+    for (Rule rule : ShownRules(options)) {
+        const std::string name(RuleName(rule));
+        fields.push_back(name);
+        if (options.exact) fields.insert(fields.end(), {name + " metodo", name + " arrotondamento"});
+    }
+    if (options.exact) fields.emplace_back("esatto");
+    return JoinFields(fields, options);
 }
 
 std::string TableRow(const Row& row, const Options& options) {
     std::vector<std::string> fields{row.steps};
-    if (!row.error.empty()) {
-        fields.push_back(row.error + ".");
+    if (const std::string error = row.RowError(options); !error.empty()) {
+        fields.push_back(error + ".");
         fields.resize(ColumnCount(options));
-        return JoinFields(fields, options.layout);
+        return JoinFields(fields, options);
     }
-    fields.push_back(ValueText(row.inscribed, options.digits, kMachineSeparator));
-    fields.push_back(ValueText(row.circumscribed, options.digits, kMachineSeparator));
-    if (options.exact) {
-        for (const exact::Outcome* o : {&row.exact, &row.error1, &row.error2}) {
-            fields.push_back(ExactText(*o, options.digits, kMachineSeparator));
-        }
+    const std::string sep = NumberSeparator(options);
+    for (Rule rule : ShownRules(options)) {
+        const RuleRow& r = *row.Find(rule);
+        fields.push_back(r.value ? ValueText(*r.value, options.digits, sep) : r.error + ".");
+        if (!options.exact) continue;
+        fields.push_back(r.value ? ExactText(r.split.method, options.digits, sep) : "");
+        fields.push_back(r.value ? ExactText(r.split.rounding, options.digits, sep) : "");
     }
-    return JoinFields(fields, options.layout);
+    if (options.exact) fields.push_back(ExactText(row.integral, options.digits, sep));
+    return JoinFields(fields, options);
 }
 
 }  // namespace qx::calc

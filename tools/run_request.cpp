@@ -98,4 +98,18 @@ std::string RunRequest(NumericState& state, const EntryTexts& entries, const Pro
     return {};
 }
 
+std::string RunRules(RulesResult& result, const EntryTexts& entries, RuleSet rules, const ProgressLine& progress) {
+    TerminalWaiter waiter(progress);
+    try {
+        result = ComputeRules(entries, rules, &waiter);
+    } catch (const EAbort&) {
+        throw Interrupted{};
+    } catch (const std::exception& e) {
+        if (interrupted) throw Interrupted{};
+        return e.what();
+    }
+    if (interrupted) throw Interrupted{};
+    return {};
+}
+
 }  // namespace qx::calc

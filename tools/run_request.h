@@ -8,6 +8,7 @@
 
 #include "core/numeric_state.h"
 #include "request/compute_request.h"
+#include "request/rules_request.h"
 
 namespace qx::calc {
 
@@ -29,5 +30,10 @@ struct ProgressLine {
 // The request's error message (without the full stop), empty on success; the
 // values are in `state` as the request stored them.  Throws Interrupted.
 std::string RunRequest(NumericState& state, const EntryTexts& entries, const ProgressLine& progress);
+
+// The same for a set of rules in one request: the request's error message,
+// empty when the entries were read and every asked rule has a value or an
+// error of its own in `result`.  Throws Interrupted.
+std::string RunRules(RulesResult& result, const EntryTexts& entries, RuleSet rules, const ProgressLine& progress);
 
 }  // namespace qx::calc
