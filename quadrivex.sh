@@ -27,7 +27,7 @@ in_caller_dir() {
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
           librsvg2-bin qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool
           desktop-file-utils appstream man-db groff-base dpkg-dev lintian libgmp-dev libmpfr-dev qt6-svg-dev
-          clang-14 libclang-rt-14-dev clang-format)
+          clang-14 libclang-rt-14-dev clang-format libreoffice-calc-nogui locales)
 
 ensure_packages() {
     local missing=()
@@ -40,6 +40,15 @@ ensure_packages() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The Italian locale the tests write and read CSV tables in (LibreOffice
+# takes its number format from it).
+ensure_locale() {
+    locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8' && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" localedef -i it_IT -f UTF-8 it_IT.UTF-8
 }
 
 # build DIR [extra cmake options].  On CI every warning is an error, so the
@@ -58,6 +67,7 @@ run_tests() {
     local dir=$1
     shift
     build "$dir" "$@"
+    ensure_locale
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j2
 }
 
