@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/abscissa.h"
 #include "core/fpu.h"
 #include "core/x87_math.h"
 #include "errors/errors.h"
@@ -28,19 +29,9 @@ inline Extended PowerAwayFromPole(Extended x, std::int32_t exponent) {
     throw EZeroDivide();
 }
 
-Extended StepWidth(const NumericState& state) {
-    const Extended width = state.B - state.A;
-    fpu::RaiseFaults(width);
-    const Extended h = width / static_cast<Extended>(state.Steps);
-    fpu::RaiseFaults(h);
-    return h;
-}
-
-Extended FirstAbscissa(Sum which, const NumericState& state, Extended h) {
-    // The loop adds h before each sample.
-    const Extended x = which == Sum::Inscribed ? state.A - h : state.A;
-    fpu::RaiseFaults(x);
-    return x;
+// Both sums' chains start one addition before their first sample.
+Extended ChainOrigin(Sum which, const NumericState& state, Extended h) {
+    return ChainStart(which == Sum::Inscribed ? Chain::Left : Chain::Right, state, h).x;
 }
 
 }  // namespace
@@ -52,7 +43,7 @@ Extended Power(Extended x, std::int32_t exponent) {
 
 RectangleSum::RectangleSum(Sum which, const NumericState& state)
     : h_(StepWidth(state)),
-      x_(FirstAbscissa(which, state, h_)),
+      x_(ChainOrigin(which, state, h_)),
       exponent_(state.Exponent),
       passes_(std::max<std::int32_t>(state.Steps, 0)),
       remaining_(passes_) {}
@@ -76,7 +67,7 @@ void RectangleSum::Advance(std::int64_t count) {
     Extended x = x_;
     Extended s = s_;
     for (std::int64_t i = 0; i < count; ++i) {
-        x = x + h;
+        x = NextAbscissa(x, h);
         if (k < 0 && x == 0) [[unlikely]] {
             fpu::RaiseFaults(x, s);
             ThrowPole();

@@ -58,12 +58,16 @@ bool RunningRequest::Finished() const {
     return engine_.Finished();
 }
 
-ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries, LongRequestWaiter* waiter) {
-    const fpu::Scope environment;
+void ReadEntries(NumericState& state, const EntryTexts& entries) {
     state.Exponent = numtext::TextToInteger(entries.exponent);
     state.A = numtext::TextToReal(entries.a);
     state.B = numtext::TextToReal(entries.b);
     state.Steps = ReadStepCount(entries.n);
+}
+
+ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries, LongRequestWaiter* waiter) {
+    const fpu::Scope environment;
+    ReadEntries(state, entries);
 
     RunSums(state, waiter);
     return {numtext::RealToText(state.Integral1), numtext::RealToText(state.Integral2)};

@@ -60,6 +60,11 @@ struct ResultTexts {
     std::string circumscribed;
 };
 
+// Reads the four entries into the state in the window's order (exponent,
+// a, b, n), each stored as soon as it is had.  Raises EConvertError, or
+// Exception for a negative n.
+void ReadEntries(NumericState& state, const EntryTexts& entries);
+
 // Raises EConvertError, EZeroDivide, EInvalidOp, EOverflow or Exception, and
 // EAbort when the waiter cancelled the request.  Without a waiter a long request
 // simply blocks until done.

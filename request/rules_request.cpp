@@ -1,34 +1,44 @@
 #include "request/rules_request.h"
 
+#include "core/abscissa.h"
+#include "core/fpu.h"
+#include "core/rules.h"
 #include "errors/errors.h"
+#include "request/texts.h"
 
 namespace qx {
+namespace {
 
-// Placeholder until the rule engine lands: the window's two sums through
-// the window's own road, every other rule refused.
-RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWaiter* waiter) {
-    RulesResult result;
-    std::string sumsError;
+// What a rule cannot do on this request at all, before anything runs.
+std::string RefusalOf(Rule rule, const NumericState& state) {
+    if (rule == Rule::Simpson && state.Steps % 2 != 0) return std::string(texts::kSimpsonOddSteps);
+    return {};
+}
+
+RuleValue OnTheReference(Rule rule, const NumericState& state) {
+    RuleValue value{rule, std::nullopt, {}};
     try {
-        ComputeRequest(result.entries, entries, waiter);
-    } catch (const EConvertError&) {
-        throw;
-    } catch (const EAbort&) {
-        throw;
+        value.value = RuleResult(rule, state);
     } catch (const EMathError& e) {
-        sumsError = e.Message();
+        value.error = e.Message();
     }
+    return value;
+}
+
+}  // namespace
+
+RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWaiter* /*waiter*/) {
+    const fpu::Scope environment;
+    RulesResult result;
+    ReadEntries(result.entries, entries);
+    // No steps, or a width beyond the range, leaves every rule without a
+    // value: the whole request fails, as in the window.
+    StepWidth(result.entries);
     for (Rule rule : kAllRules) {
         if (!rules.Has(rule)) continue;
-        RuleValue value{rule, std::nullopt, {}};
-        if (rule == Rule::Left || rule == Rule::Right) {
-            if (sumsError.empty())
-                value.value = rule == Rule::Left ? result.entries.Integral1 : result.entries.Integral2;
-            else value.error = sumsError;
-        } else {
-            value.error = "not yet available";
-        }
-        result.rules.push_back(value);
+        const std::string refusal = RefusalOf(rule, result.entries);
+        result.rules.push_back(refusal.empty() ? OnTheReference(rule, result.entries)
+                                               : RuleValue{rule, std::nullopt, refusal});
     }
     return result;
 }

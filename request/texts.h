@@ -24,4 +24,8 @@ inline constexpr std::chrono::milliseconds kProgressGraceTime{300};
 // A negative step count asks for no sum at all.
 inline constexpr std::string_view kNegativeSteps = "Il numero dei passi n deve essere positivo";
 
+// Cavalieri–Simpson pairs the steps: with an odd n that rule has no value
+// (the other rules still have theirs).
+inline constexpr std::string_view kSimpsonOddSteps = "Cavalieri–Simpson richiede un numero pari di passi";
+
 }  // namespace qx::texts
