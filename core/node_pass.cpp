@@ -97,8 +97,7 @@ void RulesEngine::Impl::MakePowers(Block& b) const {
     }
     if (needs.midpoint) {
         if (b.midpoint.size() < static_cast<std::size_t>(b.steps)) b.midpoint.resize(ring->blockSteps);
-        const ChainPowers m =
-            PowersAlong({b.before.midpoint, b.midpointStarted}, h, b.steps, k, b.midpoint.data());
+        const ChainPowers m = PowersAlong({b.before.midpoint, b.midpointStarted}, h, b.steps, k, b.midpoint.data());
         pole = pole || m.pole;
     }
     b.fault = TakeFaultFlags() || pole;

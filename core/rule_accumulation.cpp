@@ -119,6 +119,62 @@ void MiddleSum(Accumulators& acc, const Block& b) {
     acc.middle = middle;
 }
 
+// The same where the powers are shared and, as the loop checks, one end is
+// the lower on every step (`kRising`: the right one is above): each power
+// read once, no choice in the sums, the middles in the same loop, two steps
+// at a time from an even one.  The check is off the sums' critical path.
+// False if a step broke the slope; the sums are then to be done again.
+template <bool kRising, bool kMiddle>
+bool SlopeLoop(Accumulators& acc, const Block& b) {
+    const Extended* p = b.left.data();
+    Extended lower = acc.lower;
+    Extended upper = acc.upper;
+    Extended middle = acc.middle;
+    bool slope = true;
+    std::int64_t j = 0;
+    auto step = [&](Extended u, Extended v) {
+        slope = slope && (kRising ? v > u : v < u);
+        lower = (kRising ? u : v) + lower;
+        upper = (kRising ? v : u) + upper;
+    };
+    if (b.firstStep % 2 != 0) {
+        step(p[0], p[1]);
+        j = 1;
+    }
+    Extended u = p[j];
+    for (; j + 1 < b.steps; j += 2) {
+        const Extended v = p[j + 1];
+        const Extended w = p[j + 2];
+        step(u, v);
+        if constexpr (kMiddle) middle = v + middle;
+        step(v, w);
+        u = w;
+    }
+    if (j < b.steps) {
+        const Extended v = p[j + 1];
+        step(u, v);
+        if constexpr (kMiddle) middle = v + middle;
+    }
+    if (!slope) return false;
+    acc.lower = lower;
+    acc.upper = upper;
+    acc.middle = middle;
+    return true;
+}
+
+bool OnTheSlope(Accumulators& acc, const Block& b, bool middle) {
+    const bool rising = b.left[1] > b.left[0];
+    if (middle) return rising ? SlopeLoop<true, true>(acc, b) : SlopeLoop<false, true>(acc, b);
+    return rising ? SlopeLoop<true, false>(acc, b) : SlopeLoop<false, false>(acc, b);
+}
+
+// The lower and upper sums and the middles, as the block allows.
+void BoundsAndMiddles(Accumulators& acc, const Block& b, bool bounds, bool middle) {
+    if (bounds && b.shared && OnTheSlope(acc, b, middle)) return;
+    if (bounds) BoundsSums(acc, b);
+    if (middle) MiddleSum(acc, b);
+}
+
 void MidpointSum(Accumulators& acc, const Block& b) {
     const Extended* pm = b.midpoint.data();
     Extended s = acc.midpoint;
@@ -179,8 +235,7 @@ void StoreSums(Rule rule, const std::array<Extended, 3>& s, Accumulators& a) {
 // Everything but the left and right sums; false, with the flags taken, if
 // any sum faulted.
 bool RulesEngine::Impl::FastSums(const Block& b, Accumulators& acc) const {
-    if (needs.bounds) BoundsSums(acc, b);
-    if (needs.middle) MiddleSum(acc, b);
+    BoundsAndMiddles(acc, b, needs.bounds, needs.middle);
     if (needs.midpoint) MidpointSum(acc, b);
     return !TakeFaultFlags(acc);
 }
@@ -228,8 +283,8 @@ void RulesEngine::Impl::SumOnThePlainPath(const Block& b) {
     const Accumulators start = sums;
     for (Rule rule : kAllRules) {
         if (!alive.Has(rule)) continue;
-        RulePoint point{{b.before.left, true}, {b.before.right, true}, {b.before.midpoint, b.midpointStarted},
-                        SumsOf(rule, start)};
+        RulePoint point{
+            {b.before.left, true}, {b.before.right, true}, {b.before.midpoint, b.midpointStarted}, SumsOf(rule, start)};
         try {
             RuleSum sum(rule, entries, point, b.firstStep);
             sum.Advance(b.steps);
