@@ -28,6 +28,7 @@ const Request kRequests[] = {
     {"k = 2 on [0, 1]", 2, 0, 1, kLargest},
     {"k = 3 on [-0.5, 2]", 3, -0.5L, 2, kLargest},
     {"k = 256 on [0.1, 0.7] (the closed form's largest k)", 256, 0.1L, 0.7L, kLargest},
+    {"k = 512 on [0.1, 0.7] (balls, their largest k >= 0)", 512, 0.1L, 0.7L, kLargest},
     {"k = -1 on [1, 2]", -1, 1, 2, kLargest},
     {"k = -2 on [3, 0.1]", -2, 3, 0.1L, kLargest},
     {"k = -7 on [-2, 1e-3]", -7, -2, 1e-3L, kLargest},
