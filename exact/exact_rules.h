@@ -35,7 +35,8 @@ struct RuleExact {
 // How each request is settled (see power_sums.h for the bounds):
 // - k ≥ 0: the rational in closed form, whatever n, for k ≤ 256 while k times
 //   the bits of the largest sample's numerator stays ≤ 2^22; beyond that term
-//   by term for n ≤ 4096 within the same size; otherwise Unavailable.
+//   by term for n ≤ 4096 within the same size; beyond both, for k ≤ 512, an
+//   Arb ball through ζ(−k, q); otherwise Unavailable.
 // - k < 0: the rational term by term for n ≤ 4096 while n·|k|·bits ≤ 2^22;
 //   otherwise an Arb ball (Hurwitz zeta, digamma) from 128 bits doubling up
 //   to 16384, Unavailable if even that leaves the rounding open.
