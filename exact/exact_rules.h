@@ -32,12 +32,12 @@ struct RuleExact {
     std::string reason;
 };
 
-// How each request is settled (see power_sums.h for the bounds):
-// - k ≥ 0: the rational in closed form, whatever n, for k ≤ 256 while k times
-//   the bits of the largest sample's numerator stays ≤ 2^22; beyond that term
-//   by term for n ≤ 4096 within the same size; beyond both, for k ≤ 512, an
-//   Arb ball through ζ(−k, q); otherwise Unavailable.
-// - k < 0: the rational term by term for n ≤ 4096 while n·|k|·bits ≤ 2^22;
+// How each request is settled (see power_sums.h for the bounds; bits is the
+// size of the largest sample's numerator on the grid, ~100 for everyday a, b):
+// - k ≥ 0: the rational in closed form, whatever n, for k ≤ 256 while
+//   k²·bits ≤ 2^24; else term by term for n ≤ 4096 while n·k·bits ≤ 2^18;
+//   beyond both, for k ≤ 512, an Arb ball through ζ(−k, q); else Unavailable.
+// - k < 0: the rational term by term for n ≤ 4096 while n·|k|·bits ≤ 2^18;
 //   otherwise an Arb ball (Hurwitz zeta, digamma) from 128 bits doubling up
 //   to 16384, Unavailable if even that leaves the rounding open.
 RuleExact RuleValue(Rule rule, std::int32_t k, Extended a, Extended b, std::int32_t n);
