@@ -266,6 +266,8 @@ REQUESTS = [
     ("n = 2^31 - 1, k = 200", 200, F(0), F(1), BIG),
     ("n = 2^31 - 1, k = 300: beyond the closed form", 300, dec("0.1"), dec("0.7"), BIG),
     ("n = 2^31 - 2, k = 301 across 0, a node on 0", 301, F(-1), F(2), BIG - 1),
+    ("k = 150 on a wide interval: beyond the closed form's size, balls", 150, dec("1e-300"), F(2), BIG),
+    ("k = -3, n = 5000: balls here, every term there", -3, dec("0.5"), F(4), 5000),
     ("n = 2^31 - 1, k = -1", -1, F(1), F(2), BIG),
     ("n = 2^31 - 1, k = -2, b < a", -2, F(3), dec("0.1"), BIG),
     ("n = 2^31 - 2, k = 4: Cavalieri-Simpson", 4, F(0), F(1), BIG - 1),
