@@ -18,11 +18,12 @@ constexpr std::size_t kMaxFractionDigits = 40;
 // Beyond the rational's bounds a k ≥ 0 goes to the balls up to this k: Arb's
 // ζ(−k, q) costs about k² and loses about k bits to cancellation.
 constexpr std::int32_t kMaxBallPower = 512;
-// 40 decimal digits need at most 133 bits; a value with more is not looked at.
-constexpr std::size_t kMaxFractionBits = 140;
+// Fractions and powers of two larger than this many bits are not written out
+// to be measured (40 digits are at most 133 bits once reduced).
+constexpr std::size_t kMaxFractionWork = 1 << 20;
 
 // The exact rule: a rational q · 2^shift where it can be written out, else
-// the plan for a ball (k < 0), else why not.
+// the plan for a ball (k < 0, or k ≤ kMaxBallPower), else why not.
 struct ExactRule {
     enum class Kind { Rational, Ball, Pole, Unavailable };
     Kind kind = Kind::Rational;
@@ -92,17 +93,18 @@ ExactRule Evaluate(Rule rule, const Request& r) {
 }
 
 std::string FractionText(const mpq_class& q, long shift) {
-    const std::size_t bits = mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2) +
-                             static_cast<std::size_t>(std::abs(shift));
-    if (bits > kMaxFractionBits) return {};
-    mpq_class exact = q;
+    const std::size_t bits = mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2);
+    if (bits > kMaxFractionWork || static_cast<std::size_t>(std::abs(shift)) > kMaxFractionWork) return {};
+    mpq_class exact = q;  // the power of two may still cancel: both keep the fraction reduced
     if (shift >= 0) {
         mpq_mul_2exp(exact.get_mpq_t(), exact.get_mpq_t(), static_cast<mp_bitcnt_t>(shift));
     } else {
         mpq_div_2exp(exact.get_mpq_t(), exact.get_mpq_t(), static_cast<mp_bitcnt_t>(-shift));
     }
-    const mpz_class magnitude = abs(exact.get_num());
-    std::string digits = magnitude.get_str();
+    // sizeinbase may say one digit too many, never too few
+    if (mpz_sizeinbase(exact.get_num_mpz_t(), 10) + mpz_sizeinbase(exact.get_den_mpz_t(), 10) > kMaxFractionDigits + 2)
+        return {};
+    const std::string digits = mpz_class(abs(exact.get_num())).get_str();
     const bool whole = exact.get_den() == 1;
     const std::string den = whole ? std::string() : exact.get_den().get_str();
     if (digits.size() + den.size() > kMaxFractionDigits) return {};
