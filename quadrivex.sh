@@ -160,6 +160,7 @@ case "${1:-}" in
         ;;
     bench)
         build build >&2
+        build/bench/quadrivex-exact-bench
         exec build/bench/quadrivex-bench
         ;;
     package)
