@@ -83,6 +83,10 @@ struct Needs {
     bool dips = false;      // lower or upper sums of an even power > 0
 };
 
+// Both node chains, and the midpoints' if asked, `count` steps on
+// (node_pass.cpp).
+void AdvanceChains(Chains& c, Extended h, std::int64_t count, bool midpoint);
+
 enum class Task { Wait, Quit, Sum, Abscissae, SumAndAbscissae, Powers, Finish };
 
 struct RulesEngine::Impl {

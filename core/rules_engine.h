@@ -9,7 +9,8 @@
 //     chain's sample i + 1 and the right chain's sample i are the same
 //     number once the chains agree, and then each node power serves both;
 //     the midpoints have their own chain and powers.
-//   - the accumulation (core/rule_accumulation.cpp): every asked rule's
+//   - the accumulation (core/rule_accumulation.cpp, its loops in
+//     core/rule_loops.h): every asked rule's
 //     running sums over the block's powers, strictly in step order, in one
 //     loop with the next block's serial pass where they can.
 //   - a block that raises a fault, or that the fast loops do not cover (a
