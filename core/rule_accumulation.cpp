@@ -133,7 +133,9 @@ void RulesEngine::Impl::SumOnThePlainPath(const Block& b) {
 
 // Each rule's value from its sums, as its plain definition finishes it.
 void RulesEngine::Impl::Finish() {
+    const bool early = nextSum < blockCount;
     for (Rule rule : kAllRules) {
+        if (early) break;
         if (!alive.Has(rule)) continue;
         RuleOutcome& outcome = outcomes[static_cast<std::size_t>(rule)];
         try {

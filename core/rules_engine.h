@@ -48,8 +48,12 @@ public:
     // Starts the rules on the entries of `state` (A, B, Exponent, Steps) on
     // two worker threads.  Raises at once, on the calling thread, the faults
     // of the step width, which leave every rule without a value.
-    // Cavalieri–Simpson needs an even Steps (std::invalid_argument).
-    RulesEngine(const NumericState& state, RuleSet rules, std::int32_t blockSteps = kDefaultBlockSteps);
+    // Cavalieri–Simpson needs an even Steps (std::invalid_argument).  Once a
+    // rule of `stopAtFailure` has failed the engine stops: the rules not yet
+    // done then have neither value nor error (the window's request, over at
+    // its first error, need not wait for the rest).
+    RulesEngine(const NumericState& state, RuleSet rules, std::int32_t blockSteps = kDefaultBlockSteps,
+                RuleSet stopAtFailure = {});
     // Cancels what still runs and waits for the workers.
     ~RulesEngine();
     RulesEngine(const RulesEngine&) = delete;
