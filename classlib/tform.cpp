@@ -1,6 +1,5 @@
 #include "classlib/tform.h"
 
-#include <QAccessibleWidget>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "classlib/accessibility.h"
 #include "classlib/form_font.h"
 #include "classlib/form_scroller.h"
 #include "classlib/scaling.h"
@@ -106,24 +106,10 @@ QString HandlerName(const QString& slotSignature) {
     return slotSignature.left(slotSignature.indexOf(u'('));
 }
 
-// A form standing as a window of its own is a window to assistive tools too
-// (a frame, named by its title), not the anonymous pane Qt makes of a plain
-// widget, so that a screen reader announces it when it becomes active.
-QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
-    auto* form = qobject_cast<TForm*>(object);
-    if (!form || className != QLatin1String(TForm::staticMetaObject.className()) || !form->isWindow()) return nullptr;
-    return new QAccessibleWidget(form, QAccessible::Window);
-}
-
-void InstallFormAccessibleOnce() {
-    static const bool installed = (QAccessible::installFactory(FormAccessible), true);
-    (void)installed;
-}
-
 }  // namespace
 
 TForm::TForm(QWidget* owner) : QWidget(owner) {
-    InstallFormAccessibleOnce();
+    InstallAccessibility();
     new FormScroller(this);  // a child object: lives as long as the form
 }
 

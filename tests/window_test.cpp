@@ -10,8 +10,10 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -617,7 +619,7 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
     const NumericState before = form_->State;
     form_->Edit5->setText("2000000000");
 
-    QString label, cancelText;
+    QString label, cancelText, barName, barValueText;
     bool mainFormBlocked = false;
     auto* poll = new QTimer(form_.get());
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
@@ -628,6 +630,10 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
         auto* cancel = dialog->findChild<QPushButton*>();
         cancelText = cancel ? cancel->text() : QString();
         mainFormBlocked = dialog->windowModality() == Qt::ApplicationModal;
+        if (QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar*>())) {
+            barName = bar->text(QAccessible::Name);
+            barValueText = bar->text(QAccessible::Value);
+        }
         if (cancel) cancel->click();
     });
     poll->start(10);
@@ -635,6 +641,8 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
 
     EXPECT_EQ(label, "Calcolo in corso…");
     EXPECT_EQ(cancelText, "Annulla");
+    EXPECT_EQ(barName, "Calcolo in corso…") << "what a screen reader calls the bar";
+    EXPECT_TRUE(QRegularExpression("[0-9]+%").match(barValueText).hasMatch()) << barValueText.toStdString();
     EXPECT_TRUE(mainFormBlocked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box after Annulla";
     EXPECT_EQ(form_->Edit2->text(), "0.21875");
