@@ -138,16 +138,16 @@ def enter(boxes, **texts):
         check(text_of(boxes[key]) == text, f"box {key} reads '{text}' once set")
 
 
+# Texts inserted into a box, as (box name, text), in the order announced.
+announced = []
+
+
+def on_text_changed(event):
+    if event.type.startswith("object:text-changed:insert"):
+        announced.append((event.source.get_name(), event.any_data))
+
+
 def compute(window, boxes):
-    announced = []
-
-    def on_text_changed(event):
-        if event.type.startswith("object:text-changed:insert"):
-            announced.append((event.source.get_name(), event.any_data))
-
-    listener = Atspi.EventListener.new(on_text_changed)
-    listener.register("object:text-changed")
-    time.sleep(0.5)  # the application learns of the listener over the bus
     enter(boxes, k="2", a="0", b="2.75", n="100000")
     press(find(window, Role.PUSH_BUTTON, "Calcola"))
     expected = {"left": "6.93218768263827", "right": "6.93239565138827"}
@@ -159,7 +159,6 @@ def compute(window, boxes):
         check(boxes[key].get_caret_offset() == 0, f"'{name}' has its caret at 0")
         heard = wait_for(lambda: (name, value) in announced, 5)
         check(heard is not None, f"the new text of '{name}' is announced (heard {announced})")
-    listener.deregister("object:text-changed")
     return expected
 
 
@@ -183,6 +182,10 @@ def progress(app, window, boxes, shown):
 
 
 def main():
+    # Listening before the application is up: it then learns of the listener
+    # when it registers, and no announcement can come before that.
+    listener = Atspi.EventListener.new(on_text_changed)
+    listener.register("object:text-changed")
     app = wait_for(lambda: application(sys.argv[1]), 60)
     if not check(app is not None, f"application '{sys.argv[1]}' on the accessibility bus"):
         return 1
@@ -192,6 +195,7 @@ def main():
         shown = compute(window, boxes)
         progress(app, window, boxes, shown)
         press(find(window, Role.PUSH_BUTTON, "Esci"))
+    listener.deregister("object:text-changed")
     return 1 if failures else 0
 
 
