@@ -24,8 +24,7 @@ RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWa
         if (rule == Rule::Left || rule == Rule::Right) {
             if (sumsError.empty())
                 value.value = rule == Rule::Left ? result.entries.Integral1 : result.entries.Integral2;
-            else
-                value.error = sumsError;
+            else value.error = sumsError;
         } else {
             value.error = "not yet available";
         }
