@@ -1,5 +1,7 @@
 #include "ui/tform1.h"
 
+#include <QIcon>
+
 #include "classlib/tapplication.h"
 #include "request/compute_request.h"
 #include "ui/progress_waiter.h"
@@ -10,6 +12,16 @@ static void RegisterFormResources() {
     Q_INIT_RESOURCE(resources);
 }
 
+// The stored 32-pixel icon with the same picture drawn for 16, 24 and 48
+// pixels beside it: title bars and task switchers take the size they show
+// instead of the 32 scaled.
+static QIcon WithDrawnSizes(QIcon icon) {
+    for (const int size : {16, 24, 48}) {
+        icon.addFile(QStringLiteral(":/icons/quadrivex-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
 namespace qx::ui {
 
 TForm1::TForm1(QWidget* owner) : TForm(owner) {
@@ -17,6 +29,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Publish(QStringLiteral("Button1Click"), [this](QObject* sender) { Button1Click(sender); });
     Publish(QStringLiteral("Button2Click"), [this](QObject* sender) { Button2Click(sender); });
     LoadStoredLayout(QStringLiteral(":/forms/TForm1.ui"));
+    setWindowIcon(WithDrawnSizes(windowIcon()));
     Label1 = FindControl<TLabel>(QStringLiteral("Label1"));
     Label2 = FindControl<TLabel>(QStringLiteral("Label2"));
     Edit1 = FindControl<TEdit>(QStringLiteral("Edit1"));
