@@ -101,8 +101,8 @@ TEST_F(FaultTest, AFileSizeLimitKeepsTheOldPictureForEveryFormat) {
             const auto r = Shell(command);
             EXPECT_EQ(r.exitCode, 1) << format;
             EXPECT_EQ(r.err, CannotWrite(file, "File too large")) << format;
-            EXPECT_EQ(Names(folder_), old ? std::set<std::string>{"picture." + std::string(format)}
-                                          : std::set<std::string>{})
+            EXPECT_EQ(Names(folder_),
+                      old ? std::set<std::string>{"picture." + std::string(format)} : std::set<std::string>{})
                 << format << ": no temporary left";
             if (old) {
                 EXPECT_EQ(Read(file), "old") << format;
@@ -185,8 +185,9 @@ TEST_F(FaultTest, ALinkInASharedFolderIsFollowedOnlyAsTheKernelWould) {
         } else {
             EXPECT_EQ(r.exitCode, 1) << c.name;
             EXPECT_EQ(r.out, "") << c.name << ": refused before computing";
-            EXPECT_EQ(r.err, CannotWrite(link, "collegamento simbolico di un altro utente in una cartella condivisa: "
-                                               "non viene seguito"))
+            EXPECT_EQ(r.err, CannotWrite(link,
+                                         "collegamento simbolico di un altro utente in una cartella condivisa: "
+                                         "non viene seguito"))
                 << c.name;
             EXPECT_EQ(Read(victim), "victim") << c.name;
         }
@@ -210,9 +211,9 @@ TEST_F(FaultTest, ANameThatIsNotARegularFileIsRefusedNotReplaced) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directory(folder);
     fs::create_symlink("/dev/null", device);
-    for (const auto& [path, why] : {std::pair{fifo, "è una FIFO, non un file regolare"},
-                                    std::pair{folder, "è una cartella, non un file"},
-                                    std::pair{device, "è un dispositivo, non un file regolare"}}) {
+    for (const auto& [path, why] :
+         {std::pair{fifo, "è una FIFO, non un file regolare"}, std::pair{folder, "è una cartella, non un file"},
+          std::pair{device, "è un dispositivo, non un file regolare"}}) {
         const auto r = RunProcess(kCalc, {"-p", path, "2", "0", "1", "4"}, {"LC_ALL=C"});
         EXPECT_EQ(r.exitCode, 1) << path;
         EXPECT_EQ(r.out, "") << path << ": refused before computing";
@@ -241,8 +242,8 @@ TEST_F(FaultTest, WithoutProcSelfExePicturesAreNotAvailable) {
     fs::create_directories(folder_ / "bin");
     fs::create_directories(folder_ / "lib/quadrivex");
     fs::copy_file(QX_PLOT_MODULE_PATH, folder_ / "lib/quadrivex/quadrivex-calc-plot.so");
-    const auto r = Shell(InMountNamespace("cd " + Quoted(Path("bin")) + " && mount -t tmpfs qx /proc && exec " +
-                                          kCalc + " -p x.png 2 0 1 4"));
+    const auto r = Shell(InMountNamespace("cd " + Quoted(Path("bin")) + " && mount -t tmpfs qx /proc && exec " + kCalc +
+                                          " -p x.png 2 0 1 4"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "") << "refused before computing";
     EXPECT_EQ(r.err,
@@ -256,8 +257,8 @@ TEST_F(FaultTest, ASeriesWithATenThousandDigitEndComputesNothing) {
     const auto r = RunProcess(kCalc, {"2", "0", "1", series}, {"LC_ALL=C"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "quadrivex-calc: serie non valida: '" + series + "' (i termini vanno da 1 a 2147483647)\n" +
-                         kSynopsis);
+    EXPECT_EQ(r.err,
+              "quadrivex-calc: serie non valida: '" + series + "' (i termini vanno da 1 a 2147483647)\n" + kSynopsis);
 }
 
 TEST_F(FaultTest, AnUnwritableFolderIsReportedBeforeComputing) {
@@ -270,8 +271,8 @@ TEST_F(FaultTest, AnUnwritableFolderIsReportedBeforeComputing) {
 // Each stop signal ends a long run with a picture to come at once: the old
 // picture untouched, the exit that of the signal.
 TEST_F(FaultTest, AStopSignalDuringALongRunLeavesTheOldPicture) {
-    for (const auto& [signal, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 128 + SIGTERM},
-                                           std::pair{SIGHUP, 128 + SIGHUP}}) {
+    for (const auto& [signal, exitCode] :
+         {std::pair{SIGINT, 130}, std::pair{SIGTERM, 128 + SIGTERM}, std::pair{SIGHUP, 128 + SIGHUP}}) {
         const std::string file = Path("old.svg");
         Write(file, "old");
         RunningProcess calc(kCalc, {"-p", file, "3", "0", "2", "2000000000"}, {"LC_ALL=C"});

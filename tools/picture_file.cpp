@@ -114,7 +114,8 @@ std::string PictureFile::Settle() {
         const int openError = errno;
         if (base != AT_FDCWD) ::close(base);
         if (folder < 0) return SystemReason(openError);
-        struct stat folderStat {}, entry {};
+        struct stat folderStat {
+        }, entry{};
         bool absent = false;
         if (::fstat(folder, &folderStat) != 0 ||
             (::fstatat(folder, split.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 && !(absent = errno == ENOENT))) {

@@ -38,7 +38,7 @@ private:
     std::string Settle();
 
     std::string path_;
-    int folder_ = -1;  // the final folder, once settled
+    int folder_ = -1;   // the final folder, once settled
     std::string name_;  // the final name in it
     bool exists_ = false;
     unsigned mode_ = 0;  // the old file's permissions, when it exists
