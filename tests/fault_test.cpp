@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <poll.h>
@@ -206,14 +207,20 @@ TEST_F(FaultTest, AnotherUsersFileInASharedFolderIsNotReplaced) {
     EXPECT_EQ(Read(file), "theirs");
 }
 
+// The device is a twin of /dev/null made in the test's folder (as root): a
+// wrong program replaces only that, never the system's own.
 TEST_F(FaultTest, ANameThatIsNotARegularFileIsRefusedNotReplaced) {
     const std::string fifo = Path("f.svg"), folder = Path("d.png"), device = Path("n.pdf");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directory(folder);
-    fs::create_symlink("/dev/null", device);
-    for (const auto& [path, why] :
-         {std::pair{fifo, "è una FIFO, non un file regolare"}, std::pair{folder, "è una cartella, non un file"},
-          std::pair{device, "è un dispositivo, non un file regolare"}}) {
+    std::vector<std::pair<std::string, std::string>> cases{{fifo, "è una FIFO, non un file regolare"},
+                                                           {folder, "è una cartella, non un file"}};
+    std::set<std::string> names{"d.png", "f.svg"};
+    if (::geteuid() == 0 && ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        cases.emplace_back(device, "è un dispositivo, non un file regolare");
+        names.insert("n.pdf");
+    }
+    for (const auto& [path, why] : cases) {
         const auto r = RunProcess(kCalc, {"-p", path, "2", "0", "1", "4"}, {"LC_ALL=C"});
         EXPECT_EQ(r.exitCode, 1) << path;
         EXPECT_EQ(r.out, "") << path << ": refused before computing";
@@ -221,8 +228,10 @@ TEST_F(FaultTest, ANameThatIsNotARegularFileIsRefusedNotReplaced) {
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_TRUE(fs::is_symlink(device));
-    EXPECT_EQ(Names(folder_), (std::set<std::string>{"d.png", "f.svg", "n.pdf"}));
+    if (names.count("n.pdf")) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
+    EXPECT_EQ(Names(folder_), names);
 }
 
 // Two names that differ only in a byte that is not UTF-8: two files, each

@@ -141,7 +141,7 @@ std::string PictureFile::Settle() {
             failure = NotARegularFile(entry.st_mode);
         } else {
             exists_ = true;
-            mode_ = entry.st_mode & 07777;
+            mode_ = entry.st_mode & 0777;  // a picture needs no special bits
         }
         if (!failure.empty()) {
             ::close(folder);
