@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <set>
@@ -43,6 +45,13 @@ struct BoxSeen {
     int buttons = 0;
     bool blocksEveryWindow = false;
 };
+
+QProgressDialog* VisibleProgressDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
 
 void AnswerNextBox(BoxSeen& seen) {
     auto* poll = new QTimer(Application());
@@ -128,7 +137,7 @@ TEST_F(WindowTest, ControlsCarryTheirStoredTexts) {
     for (TEdit* e : {form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4, form_->Edit5, form_->Edit6}) {
         EXPECT_TRUE(e->text().isEmpty());
         EXPECT_FALSE(e->isReadOnly());
-        EXPECT_GE(e->maxLength(), 1 << 20) << "a pasted text of any length must fit";
+        EXPECT_EQ(e->maxLength(), TEdit::kMaxLength);
     }
 }
 
@@ -462,34 +471,34 @@ TEST_F(WindowTest, EnterAndEscapeInAnEditClickNothing) {
     EXPECT_TRUE(form_->isVisible());
 }
 
-// A paste this large goes in as one edit; Undo and Redo still take it out
-// and put it back, by keys and from the context menu, and a small paste
-// stays Qt's own.
-TEST_F(WindowTest, ALargePasteIsOneEditThatUndoAndRedoReverse) {
+// 10 MB pasted into any entry goes in cut to what fits, as one edit that
+// Undo and Redo take out and put back, and a tooltip says so; the context
+// menu's Paste does the same, and a paste that fits stays Qt's own.
+TEST_F(WindowTest, AHugePasteIsCutToTheLimitAndSaysSo) {
+    const QString huge(10 * 1000 * 1000, QLatin1Char('0'));
+    const int kept = TEdit::kMaxLength - 2;
+    const QString cut = "1" + huge.left(kept) + "5";
+    const QString notice =
+        QString("Incollati solo %1 caratteri di 10000000: una casella ne contiene al più %2.").arg(kept).arg(32768);
+    for (TEdit* box : {form_->Edit1, form_->Edit3, form_->Edit4, form_->Edit5}) {
+        box->setFocus();
+        box->setText("1.5");
+        box->setSelection(1, 1);  // the point
+        QToolTip::hideText();
+        QGuiApplication::clipboard()->setText(huge);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().size(), TEdit::kMaxLength);
+        EXPECT_EQ(box->text(), cut);
+        EXPECT_EQ(box->cursorPosition(), 1 + kept);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), notice);
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "1.5");
+        QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), cut);
+    }
+
     TEdit* box = form_->Edit3;
-    Type(box, "1.5");
-    box->setSelection(1, 1);  // the point
-    const QString large(TEdit::kLargePaste, QLatin1Char('0'));
-    QGuiApplication::clipboard()->setText(large);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1" + large + "5");
-    EXPECT_EQ(box->cursorPosition(), 1 + large.size());
-    EXPECT_TRUE(box->isModified());
-
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1.5");
-    EXPECT_EQ(box->selectedText(), ".");
-    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1" + large + "5");
-
-    // Typing after the paste is undone first, by Qt, then the paste.
-    QTest::keyClicks(box, "7");
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1" + large + "5");
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1.5");
-
-    // The context menu's Paste and Undo do the same.
     const auto menuAction = [&](const char* name) {
         QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(),
                                 box->mapToGlobal(box->rect().center()));
@@ -507,15 +516,9 @@ TEST_F(WindowTest, ALargePasteIsOneEditThatUndoAndRedoReverse) {
     };
     box->selectAll();
     menuAction("&Paste");
-    EXPECT_EQ(box->text(), large);
+    EXPECT_EQ(box->text(), huge.left(TEdit::kMaxLength));
     menuAction("&Undo");
-    EXPECT_EQ(box->text(), "1.5");
-
-    // A text set since is not taken back by the paste's step.
-    menuAction("&Redo");
-    box->setText("9");
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "9");
+    EXPECT_EQ(box->text(), cut);
 
     box->setText("1.5");
     QGuiApplication::clipboard()->setText("42");
@@ -620,20 +623,23 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
     form_->Edit5->setText("2000000000");
 
     QString label, cancelText, barName, barValueText;
-    bool mainFormBlocked = false;
+    bool inputHeld = false;
     auto* poll = new QTimer(form_.get());
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        QProgressDialog* dialog = VisibleProgressDialog();
         if (!dialog) return;
         poll->stop();
         label = dialog->labelText();
         auto* cancel = dialog->findChild<QPushButton*>();
         cancelText = cancel ? cancel->text() : QString();
-        mainFormBlocked = dialog->windowModality() == Qt::ApplicationModal;
         if (QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar*>())) {
             barName = bar->text(QAccessible::Name);
             barValueText = bar->text(QAccessible::Value);
         }
+        // The entries and "Calcola" take nothing meanwhile.
+        QTest::keyClicks(form_->Edit5, "9");
+        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        inputHeld = form_->Edit5->text() == "2000000000" && VisibleProgressDialog() == dialog;
         if (cancel) cancel->click();
     });
     poll->start(10);
@@ -643,7 +649,8 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
     EXPECT_EQ(cancelText, "Annulla");
     EXPECT_EQ(barName, "Calcolo in corso…") << "what a screen reader calls the bar";
     EXPECT_TRUE(QRegularExpression("[0-9]+%").match(barValueText).hasMatch()) << barValueText.toStdString();
-    EXPECT_TRUE(mainFormBlocked);
+    EXPECT_TRUE(inputHeld);
+    EXPECT_EQ(VisibleProgressDialog(), nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box after Annulla";
     EXPECT_EQ(form_->Edit2->text(), "0.21875");
     EXPECT_EQ(form_->Edit6->text(), "0.46875");
@@ -683,6 +690,45 @@ TEST(ApplicationEnd, EsciAndTheCloseBoxEndTheLoopWithZero) {
     QTimer::singleShot(0, form, [form] { form->close(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(form->isVisible()) << "the window stays until the teardown";
+}
+
+// While a long run shows its progress, a click on "ESCI" and the window
+// system's close request reach the form as ever: the run is cancelled (the
+// results stay) and the loop ends with 0.
+TEST(ApplicationEnd, EsciOrTheCloseBoxDuringALongRunCancelItAndEnd) {
+    if (!Application()->MainForm()) Application()->CreateForm<TForm1>();
+    auto* form = static_cast<TForm1*>(Application()->MainForm());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    for (const bool closeBox : {false, true}) {
+        form->FillEntries({.exponent = "3", .a = "0", .b = "2", .n = "2000000000"});
+        form->Edit2->setText("before");
+        bool dialogSeen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!VisibleProgressDialog()) return;
+            poll.stop();
+            dialogSeen = true;
+            QWindow* window = form->windowHandle();
+            if (closeBox) {
+                window->close();
+            } else {
+                QTest::mouseClick(window, Qt::LeftButton, {},
+                                  form->Button1->mapTo(form, form->Button1->rect().center()));
+            }
+        });
+        poll.start(10);
+        QTimer guard;  // a run that went on would end the loop with 3
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+        guard.start(30000);
+        QTimer::singleShot(0, form->Button2, [form] { form->Button2->click(); });
+        EXPECT_EQ(QCoreApplication::exec(), 0) << (closeBox ? "close box" : "ESCI");
+        guard.stop();
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(VisibleProgressDialog(), nullptr);
+        EXPECT_EQ(form->Edit2->text(), "before") << "the run was cancelled";
+    }
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::Button2Click(QObject*) {
-    ProgressWaiter waiter(this);
+    ProgressWaiter waiter(this, Button1);
     const EntryTexts entries{.exponent = Edit1->text().toStdString(),
                              .a = Edit3->text().toStdString(),
                              .b = Edit4->text().toStdString(),
