@@ -1,14 +1,14 @@
-// quadrivex-paste-bench [MEGABYTES [qt|settext]]: pastes that many megabytes
-// of '0' into the a entry box of the real main form (Ctrl+V, as a user would;
-// with "qt" through Qt's own paste, with "settext" as the program's setText),
-// then lets the window draw it, then edits the box once more (End, one
-// more digit).  Prints the time of each step and the process's resident
-// memory; asserts nothing.  Run it on the offscreen platform, one size per
-// process so that the memory figures stay apart:
-//   QT_QPA_PLATFORM=offscreen build/bench/quadrivex-paste-bench 1
+// quadrivex-paste-bench [MEGABYTES [KEYS]]: pastes that many megabytes of
+// '0' (default 10) into each entry box of the real main form (Ctrl+V, as a
+// user would), then types KEYS more keys into it (default 20: End, a digit,
+// Backspace, …), letting the window draw after each, and prints the time of
+// the paste, the time per key, what the box kept and the process's resident
+// memory.  Asserts nothing.  Run it on the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/bench/quadrivex-paste-bench 10
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +33,10 @@ double Megabytes(const char* field) {
 }
 
 template <typename Work>
-void Step(const char* name, Work work) {
+double Seconds(Work work) {
     const auto start = Clock::now();
     work();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("  %-22s %8.3f s   RSS %7.1f MB\n", name, seconds, Megabytes("VmRSS:"));
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
@@ -47,6 +46,33 @@ void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
     QCoreApplication::sendEvent(target, &release);
 }
 
+// One key of a user editing the end of the line: a digit, then Backspace.
+void TypeOneKey(QWidget* form, QWidget* box, int i) {
+    if (i % 2 == 0) {
+        Key(box, Qt::Key_End);
+        Key(box, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    } else {
+        Key(box, Qt::Key_Backspace);
+    }
+    form->repaint();
+}
+
+void Measure(QWidget* form, qx::classlib::TEdit* box, const char* name, int keys) {
+    box->setFocus();
+    box->clear();
+    QCoreApplication::processEvents();
+    const double paste = Seconds([&] {
+        Key(box, Qt::Key_V, Qt::ControlModifier);
+        form->repaint();
+    });
+    const double typing = Seconds([&] {
+        for (int i = 0; i < keys; ++i) TypeOneKey(form, box, i);
+    });
+    std::printf("  %-3s paste and draw %8.3f s   per key %8.2f ms   kept %9lld characters   RSS %7.1f MB\n", name,
+                paste, typing / keys * 1000, static_cast<long long>(box->text().size()), Megabytes("VmRSS:"));
+    box->clear();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,31 +80,15 @@ int main(int argc, char** argv) {
     auto* form = application.CreateForm<qx::ui::TForm1>();
     form->show();
     QCoreApplication::processEvents();
-    QWidget* box = form->Edit3;
-    box->setFocus();
     const int megabytes = argc > 1 ? std::atoi(argv[1]) : 10;
-    std::printf("%d MB of '0' into the a box (RSS at start %.1f MB)\n", megabytes, Megabytes("VmRSS:"));
+    const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    std::printf("%d MB of '0' pasted into each entry, then %d keys (RSS at start %.1f MB)\n", megabytes, keys,
+                Megabytes("VmRSS:"));
     QGuiApplication::clipboard()->setText(QString(megabytes * 1000 * 1000, QLatin1Char('0')));
-    std::printf("  %-22s %8s     RSS %7.1f MB\n", "on the clipboard", "", Megabytes("VmRSS:"));
-
-    const std::string mode = argc > 2 ? argv[2] : "";
-    if (mode == "settext") {
-        // For comparison: the same text set by the program, without history.
-        Step("setText", [&] { form->Edit3->setText(QGuiApplication::clipboard()->text()); });
-    } else if (mode == "qt") {
-        // For comparison: Qt's own paste, one undo record per character.
-        Step("paste (Qt's own)", [&] { form->Edit3->QLineEdit::paste(); });
-    } else {
-        Step("paste (Ctrl+V)", [&] { Key(box, Qt::Key_V, Qt::ControlModifier); });
-    }
-    Step("draw", [&] { form->repaint(); });
-    Step("End, type 1, draw", [&] {
-        Key(box, Qt::Key_End);
-        Key(box, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
-        form->repaint();
-    });
-    Step("clear clipboard", [&] { QGuiApplication::clipboard()->clear(); });
-    std::printf("  peak RSS %.1f MB; box holds %lld characters\n", Megabytes("VmHWM:"),
-                static_cast<long long>(form->Edit3->text().size()));
+    Measure(form, form->Edit1, "k", keys);
+    Measure(form, form->Edit3, "a", keys);
+    Measure(form, form->Edit4, "b", keys);
+    Measure(form, form->Edit5, "n", keys);
+    std::printf("  peak RSS %.1f MB\n", Megabytes("VmHWM:"));
     return 0;
 }

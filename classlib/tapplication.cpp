@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "classlib/app_title.h"
 #include "classlib/form_font.h"
@@ -51,13 +53,45 @@ int& TurnOffQtScalingInEnvironment(int& argc) {
     return argc;
 }
 
+// Without a display Qt ends the program with an abort (a core dump, and a
+// note that reinstalling might help); the user is told what is missing and
+// how to get a virtual display instead, and the program ends with 1.
+[[noreturn]] void EndForWantOfADisplay() {
+    std::fputs(
+        "quadrivex: serve un display grafico, e non se ne trova uno (DISPLAY o WAYLAND_DISPLAY).\n"
+        "Senza display si può usare un display virtuale: xvfb-run -s \"-screen 0 1024x768x24\" quadrivex\n",
+        stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// While the application object is made, Qt's fatal error is the platform
+// that could not start: in practice, no display to connect to.
+void WatchForAMissingDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) EndForWantOfADisplay();
+    if (qtMessageHandler) qtMessageHandler(type, context, message);
+}
+
+int& CheckForADisplay(int& argc) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        EndForWantOfADisplay();
+    }
+    qtMessageHandler = qInstallMessageHandler(WatchForAMissingDisplay);
+    return argc;
+}
+
 }  // namespace
 
 TApplication* Application() {
     return theApplication;
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(TurnOffQtScalingInEnvironment(argc), argv) {
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(CheckForADisplay(TurnOffQtScalingInEnvironment(argc)), argv) {
+    qInstallMessageHandler(qtMessageHandler);
     theApplication = this;
     title_ = ApplicationTitleFromPath(applicationFilePath());
     setApplicationName(title_);

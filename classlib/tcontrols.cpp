@@ -7,8 +7,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QToolTip>
+#include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 #include "classlib/form_font.h"
 #include "classlib/tapplication.h"
@@ -44,7 +45,7 @@ void TLabel::ApplyStyle(const QColor& formFontColor) {
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(kMaxLength);
 }
 
 void TEdit::ApplyStyle(const QColor& formFontColor) {
@@ -56,6 +57,11 @@ void TEdit::ApplyStyle(const QColor& formFontColor) {
     resize(width(), QFontMetrics(font()).height() + kBorderAllowance);
 }
 
+void TEdit::setText(const QString& text) {
+    QLineEdit::setText(text);
+    setCursorPosition(0);  // also drops any selection
+}
+
 void TEdit::SetText(const QString& text) {
     if (this->text() != text) setText(text);
 }
@@ -65,53 +71,23 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) selectAll();
 }
 
-TEdit::Snapshot TEdit::Current() const {
-    return {text(), cursorPosition(), hasSelectedText() ? selectionStart() : -1,
-            static_cast<int>(selectedText().size())};
-}
-
-void TEdit::Restore(const Snapshot& snapshot) {
-    setText(snapshot.text);
-    setModified(true);
-    if (snapshot.selectionStart < 0) {
-        setCursorPosition(snapshot.cursor);
-    } else if (snapshot.cursor == snapshot.selectionStart) {  // selected leftwards
-        setSelection(snapshot.selectionStart + snapshot.selectionLength, -snapshot.selectionLength);
-    } else {
-        setSelection(snapshot.selectionStart, snapshot.selectionLength);
-    }
+QString TEdit::PasteCutNotice(qsizetype kept, qsizetype pasted) {
+    return QStringLiteral("Incollati solo %1 caratteri di %2: una casella ne contiene al più %3.")
+        .arg(kept)
+        .arg(pasted)
+        .arg(kMaxLength);
 }
 
 void TEdit::Paste() {
     const QString pasted = QGuiApplication::clipboard()->text();
-    if (isReadOnly() || pasted.size() < kLargePaste) {
+    const qsizetype room = maxLength() - (text().size() - selectedText().size());
+    if (isReadOnly() || pasted.size() <= room) {
         paste();
         return;
     }
-    Snapshot before = Current();
-    const int at = before.selectionStart < 0 ? before.cursor : before.selectionStart;
-    QString after = before.text;
-    after.replace(at, before.selectionLength, pasted);
-    setText(after);  // one edit; Qt's history starts afresh from here
-    setModified(true);
-    setCursorPosition(at + static_cast<int>(pasted.size()));
-    ownUndo_ = std::move(before);
-    ownUndoFrom_ = text();
-    ownRedo_.reset();
-}
-
-void TEdit::OwnUndo() {
-    ownRedo_ = Current();
-    Restore(*ownUndo_);
-    ownRedoFrom_ = text();
-    ownUndo_.reset();
-}
-
-void TEdit::OwnRedo() {
-    ownUndo_ = Current();
-    Restore(*ownRedo_);
-    ownUndoFrom_ = text();
-    ownRedo_.reset();
+    const qsizetype kept = std::max<qsizetype>(room, 0);
+    insert(pasted.left(kept));  // Qt's own edit, one undo step
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), PasteCutNotice(kept, pasted.size()), this);
 }
 
 namespace {
@@ -133,33 +109,17 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event == QKeySequence::Undo && OwnUndoAvailable()) {
-        OwnUndo();
-        event->accept();
-        return;
-    }
-    if (event == QKeySequence::Redo && OwnRedoAvailable()) {
-        OwnRedo();
-        event->accept();
-        return;
-    }
     QLineEdit::keyPressEvent(event);
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Qt's own menu, with its paste, undo and redo going through the box.
-    const auto reroute = [&](const char* text, bool enable, void (TEdit::*slot)()) {
-        if (QAction* action = StandardMenuAction(menu, text)) {
-            action->disconnect(this);
-            if (enable) action->setEnabled(true);
-            connect(action, &QAction::triggered, this, slot);
-        }
-    };
-    reroute("&Paste", false, &TEdit::Paste);
-    if (OwnUndoAvailable()) reroute("&Undo", true, &TEdit::OwnUndo);
-    if (OwnRedoAvailable()) reroute("&Redo", true, &TEdit::OwnRedo);
+    // Qt's own menu, with its paste going through the box.
+    if (QAction* action = StandardMenuAction(menu, "&Paste")) {
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this, &TEdit::Paste);
+    }
     menu->popup(event->globalPos());
 }
 

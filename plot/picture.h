@@ -48,15 +48,16 @@ struct Picture {
     std::string separator;  // for the numbers on the axes
 };
 
-// Draws the picture into `path`, the format from its extension (.svg, .png,
-// .pdf), through a temporary file in the same folder that replaces `path`
-// only once complete.  Returns the error message, empty on success.
-std::string WritePicture(const Picture& picture, const std::string& path);
+// Paints the picture in `format` ("svg", "png" or "pdf") into `bytes`, in
+// memory: the file is the caller's, who alone knows whether every byte
+// reached the disk.  Returns the error message, empty on success.
+std::string PaintPicture(const Picture& picture, const std::string& format, std::string& bytes);
 
-// The loadable module's entry point, for dlopen: the same as WritePicture,
+// The loadable module's entry point, for dlopen: the same as PaintPicture,
 // the message copied into `message` (size bytes, always terminated).
-extern "C" int qx_plot_write_picture(const Picture* picture, const char* path, char* message, std::size_t size);
-inline constexpr const char* kEntryPointName = "qx_plot_write_picture";
-using EntryPoint = int (*)(const Picture*, const char*, char*, std::size_t);
+extern "C" int qx_plot_paint_picture(const Picture* picture, const char* format, std::string* bytes, char* message,
+                                     std::size_t size);
+inline constexpr const char* kEntryPointName = "qx_plot_paint_picture";
+using EntryPoint = int (*)(const Picture*, const char*, std::string*, char*, std::size_t);
 
 }  // namespace qx::plot

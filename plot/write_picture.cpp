@@ -1,9 +1,8 @@
-#include <QFile>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <clocale>
 #include <cstdio>
@@ -16,9 +15,9 @@ namespace {
 
 enum class Format { Svg, Png, Pdf };
 
-Format FormatOf(const QString& path) {
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) return Format::Svg;
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) return Format::Pdf;
+Format FormatOf(const std::string& name) {
+    if (name == "svg") return Format::Svg;
+    if (name == "pdf") return Format::Pdf;
     return Format::Png;
 }
 
@@ -91,24 +90,17 @@ bool PaintInto(Format format, QIODevice& out, const Picture& picture) {
     return PaintPng(out, picture);
 }
 
-std::string Failure(const std::string& path, const QString& why) {
-    return "impossibile scrivere l'immagine '" + path + "': " + why.toStdString();
-}
-
 }  // namespace
 
-std::string WritePicture(const Picture& picture, const std::string& path) {
+std::string PaintPicture(const Picture& picture, const std::string& format, std::string& bytes) {
     EnsureGuiApplication();
     const fpu::Scope environment;  // the heights are powers as the sums compute them
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::WriteOnly)) return Failure(path, file.errorString());
-    if (!PaintInto(FormatOf(file.fileName()), file, picture)) {
-        file.cancelWriting();
-        const QString why = file.errorString();
-        file.commit();  // removes the temporary file
-        return Failure(path, why.isEmpty() ? QStringLiteral("disegno non riuscito") : why);
-    }
-    if (!file.commit()) return Failure(path, file.errorString());
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!PaintInto(FormatOf(format), buffer, picture)) return "disegno non riuscito";
+    buffer.close();
+    bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
     return {};
 }
 

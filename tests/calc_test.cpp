@@ -3,6 +3,11 @@
 #include <pty.h>
 #include <signal.h>
 
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "run_process.h"
 
 namespace {
@@ -152,6 +157,15 @@ const std::string kPoleWarning =
     "quadrivex-calc: attenzione: x^-1 ha un polo in 0, che sta in [a, b]: l'integrale diverge e le somme non hanno "
     "significato\n";
 
+std::string BadSteps(const std::string& text) {
+    return "quadrivex-calc: N non valido: '" + text + "' (serve un intero da 0 a 2147483647)\n" + kSynopsis;
+}
+
+std::string BadSeriesShape(const std::string& text) {
+    return "quadrivex-calc: serie non valida: '" + text + "' (si scriva PRIMO..ULTIMO, con due interi positivi)\n" +
+           kSynopsis;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Conventions, CalcRuns,
     ::testing::Values(
@@ -208,6 +222,50 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--exact=yes", "2", "0", "1", "4"},
                  "",
                  "quadrivex-calc: l'opzione --exact non vuole argomenti\n" + kSynopsis,
+                 2},
+        CalcCase{"NNotANumber", {"2", "0", "1", "x"}, "", BadSteps("x"), 2},
+        CalcCase{"NBeyondTheRange", {"2", "0", "1", "2147483648"}, "", BadSteps("2147483648"), 2},
+        CalcCase{"NNegative", {"2", "0", "1", "--", "-1"}, "", BadSteps("-1"), 2},
+        CalcCase{"NNegativeInHexadecimal", {"2", "0", "1", "$FFFFFFFF"}, "", BadSteps("$FFFFFFFF"), 2},
+        CalcCase{"AWrongNAfterGoodOnesComputesNothing", {"2", "0", "1", "4", "8", "4x"}, "", BadSteps("4x"), 2},
+        CalcCase{"SeriesWithThreeDots", {"2", "0", "1", "1...10"}, "", BadSeriesShape("1...10"), 2},
+        CalcCase{"SeriesWithoutFirst", {"2", "0", "1", "..10"}, "", BadSeriesShape("..10"), 2},
+        CalcCase{"SeriesFromANegative", {"2", "0", "1", "--", "-1..10"}, "", BadSeriesShape("-1..10"), 2},
+        CalcCase{"SeriesBeyondTheRange",
+                 {"2", "0", "1", "1..10000000000"},
+                 "",
+                 "quadrivex-calc: serie non valida: '1..10000000000' (i termini vanno da 1 a 2147483647)\n" + kSynopsis,
+                 2},
+        CalcCase{"EmptyPictureName",
+                 {"-p", "", "2", "0", "1", "4"},
+                 "",
+                 "quadrivex-calc: il nome dell'immagine è vuoto\n" + kSynopsis,
+                 2},
+        CalcCase{"EmptyLongPictureName",
+                 {"--picture=", "2", "0", "1", "4"},
+                 "",
+                 "quadrivex-calc: il nome dell'immagine è vuoto\n" + kSynopsis,
+                 2},
+        CalcCase{"RepeatedPicture",
+                 {"-p", "a.svg", "--picture=b.svg", "2", "0", "1", "4"},
+                 "",
+                 "quadrivex-calc: --picture si può dare una volta sola\n" + kSynopsis,
+                 2},
+        // ESC ] 0 ; x BEL would retitle the terminal; U+009B is a CSI.
+        CalcCase{"ControlCharactersOfAnEntryAreEscaped",
+                 {"\x1b]0;x\a", "0", "1", "4"},
+                 "",
+                 "'\\x1B]0;x\\x07' is not a valid integer value.\n",
+                 1},
+        CalcCase{"ControlCharactersOfAnOptionAreEscaped",
+                 {"-p",
+                  "\x1b[2J\xc2\x9b"
+                  "1m\r.gif",
+                  "2", "0", "1", "4"},
+                 "",
+                 "quadrivex-calc: formato dell'immagine sconosciuto: '\\x1B[2J\\u009B1m\\r.gif' (si usi .svg, .png o "
+                 ".pdf)\n" +
+                     kSynopsis,
                  2},
         CalcCase{"SeriesThatDoesNotClose",
                  {"2", "0", "1", "10..500"},
@@ -351,11 +409,9 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "LC_ALL=it_IT.UTF-8"},
         CalcCase{"FailingRowsShowTheirErrorAndTheTableGoesOn",
-                 {"2", "0", "1", "4", "0", "x\ty", "-1", "2"},
-                 "n\tsinistra\tdestra\n4\t0.21875\t0.46875\n"
-                 "0\tFloating point division by zero.\t\n"
-                 "x\\ty\t'x\\ty' is not a valid integer value.\t\n"
-                 "-1\tIl numero dei passi n deve essere positivo.\t\n2\t0.125\t0.625\n",
+                 {"2", "0", "1", "4", "0", "2"},
+                 "n\tsinistra\tdestra\n4\t0.21875\t0.46875\n0\tFloating point division by zero.\t\n"
+                 "2\t0.125\t0.625\n",
                  "",
                  1},
         CalcCase{
@@ -377,8 +433,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  1},
         CalcCase{"CsvQuotesWhatNeedsIt",
-                 {"--csv", "2", "0", "1", "4,5"},
-                 "n,sinistra,destra\r\n\"4,5\",\"'4,5' is not a valid integer value.\",\r\n",
+                 {"--csv", "2,5", "0", "1", "4"},
+                 "n,sinistra,destra\r\n4,\"'2,5' is not a valid integer value.\",\r\n",
+                 "",
+                 1},
+        CalcCase{"ATabInAnEntryIsEscapedOnce",
+                 {"x\ty", "0", "1", "4", "2"},
+                 "n\tsinistra\tdestra\n4\t'x\\ty' is not a valid integer value.\t\n"
+                 "2\t'x\\ty' is not a valid integer value.\t\n",
                  "",
                  1},
         CalcCase{
@@ -578,12 +640,21 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                0,
                                "LC_ALL=it_IT.UTF-8"},
-                      CalcCase{"QuotesTheFieldSeparatorQuotesAndLineBreaks",
-                               {"--csv", "2", "0", "1", "4;5", "4\"5", "4\n5"},
-                               "n;sinistra;destra\r\n"
-                               "\"4;5\";\"'4;5' is not a valid integer value.\";\r\n"
-                               "\"4\"\"5\";\"'4\"\"5' is not a valid integer value.\";\r\n"
-                               "\"4\n5\";\"'4\n5' is not a valid integer value.\";\r\n",
+                      CalcCase{"QuotesTheFieldSeparator",
+                               {"--csv", "4;5", "0", "1", "4"},
+                               "n;sinistra;destra\r\n4;\"'4;5' is not a valid integer value.\";\r\n",
+                               "",
+                               1,
+                               "LC_ALL=it_IT.UTF-8"},
+                      CalcCase{"QuotesAndDoublesAQuote",
+                               {"--csv", "4\"5", "0", "1", "4"},
+                               "n;sinistra;destra\r\n4;\"'4\"\"5' is not a valid integer value.\";\r\n",
+                               "",
+                               1,
+                               "LC_ALL=it_IT.UTF-8"},
+                      CalcCase{"QuotesALineBreak",
+                               {"--csv", "4\n5", "0", "1", "4"},
+                               "n;sinistra;destra\r\n4;\"'4\n5' is not a valid integer value.\";\r\n",
                                "",
                                1,
                                "LC_ALL=it_IT.UTF-8"},
@@ -687,12 +758,38 @@ TEST(CalcTool, AFailedWriteIsAnError) {
     }
 }
 
-TEST(CalcTool, ABrokenPipeIsAnError) {
-    // The reader is gone before the first row is written.
-    const auto r = RunProcess(
-        "/bin/sh", {"-c", std::string("exec 3>&1; (") + QX_CALC_PATH + " 2 0 1 10..10000000 2>&3; echo $? >&3) | true"},
-        {"LC_ALL=C"});
-    EXPECT_EQ(r.out, "quadrivex-calc: scrittura su standard output non riuscita: Broken pipe\n1\n");
+// A reader that is gone ends the tool as it ends any filter, without a word
+// (killed by SIGPIPE, 141 to the shell); only where the caller ignores that
+// signal does the failed write show, as GNU's tools show it.
+TEST(CalcTool, AClosedPipeEndsTheToolQuietly) {
+    const std::string run =
+        std::string("exec 3>&1; (") + QX_CALC_PATH + " 2 0 1 10..1000000000 2>&3; echo $? >&3) | true";
+    EXPECT_EQ(RunProcess("/bin/sh", {"-c", run}, {"LC_ALL=C"}).out, "141\n");
+    EXPECT_EQ(RunProcess("/bin/sh", {"-c", "trap '' PIPE; " + run}, {"LC_ALL=C"}).out,
+              "quadrivex-calc: scrittura su standard output non riuscita: Broken pipe\n1\n");
+}
+
+// A value below the smallest normal number is shown as the value it is, in
+// the window's 15 digits, where the window's own display would show "0".
+TEST(CalcTool, AnExactValueBelowTheSmallestNormalIsShown) {
+    const auto hex = RunProcess(QX_CALC_PATH, {"-xe", "0", "0", "1e-4940", "1"}, {"LC_ALL=C"});
+    const std::string label = "integrale esatto                                = ";
+    const auto exactAt = hex.out.find(label);
+    ASSERT_NE(exactAt, std::string::npos) << hex.out;
+    const long double exact = std::strtold(hex.out.c_str() + exactAt + label.size(), nullptr);
+    ASSERT_GT(exact, 0);
+    ASSERT_LT(exact, LDBL_MIN);
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.14LE", exact);  // d.dddddddddddddde-4941
+    std::string mantissa(digits, std::strchr(digits, 'E'));
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    if (mantissa.back() == '.') mantissa.pop_back();
+    const std::string expected = mantissa + std::strchr(digits, 'E');
+    const auto r = RunProcess(QX_CALC_PATH, {"-e", "0", "0", "1e-4940", "1"}, {"LC_ALL=C"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find(label + expected + "\n"), std::string::npos) << r.out << " expected " << expected;
+    EXPECT_NE(r.out.find("estremi sinistri                                = 0\n"), std::string::npos)
+        << "the window's rule";
 }
 
 TEST(CalcTool, ProgressUsesTheEllipsisOnlyInUtf8) {

@@ -4,18 +4,24 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <set>
@@ -40,6 +46,13 @@ struct BoxSeen {
     bool blocksEveryWindow = false;
 };
 
+QProgressDialog* VisibleProgressDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
 void AnswerNextBox(BoxSeen& seen) {
     auto* poll = new QTimer(Application());
     QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
@@ -52,6 +65,25 @@ void AnswerNextBox(BoxSeen& seen) {
         box->button(QMessageBox::Ok)->click();
     });
     poll->start(5);
+}
+
+// A widget as a user sees it, drawn off screen.
+QImage Rendering(QWidget* widget) {
+    return widget->grab().toImage();
+}
+
+// What a box shows when its text is read from the first character: the same
+// value in a fresh line edit of the same geometry, font and colours, its
+// caret put at 0 before it was ever drawn.
+QImage RenderingFromTheStart(TEdit* box) {
+    QLineEdit fresh(box->parentWidget());
+    fresh.setGeometry(box->geometry());
+    fresh.setFont(box->font());
+    fresh.setPalette(box->palette());
+    fresh.setText(box->text());
+    fresh.setCursorPosition(0);
+    fresh.show();
+    return Rendering(&fresh);
 }
 
 class WindowTest : public ::testing::Test {
@@ -105,7 +137,7 @@ TEST_F(WindowTest, ControlsCarryTheirStoredTexts) {
     for (TEdit* e : {form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4, form_->Edit5, form_->Edit6}) {
         EXPECT_TRUE(e->text().isEmpty());
         EXPECT_FALSE(e->isReadOnly());
-        EXPECT_GE(e->maxLength(), 1 << 20) << "a pasted text of any length must fit";
+        EXPECT_EQ(e->maxLength(), TEdit::kMaxLength);
     }
 }
 
@@ -298,6 +330,30 @@ TEST_F(WindowTest, ScrollBarsComeWhenTheWindowIsSmallerThanItsControls) {
     EXPECT_TRUE(horizontal->isVisible());
 }
 
+// Where both bars show, the corner between them is the form's colour even
+// with a control scrolled behind it.
+TEST_F(WindowTest, TheCornerBetweenTheScrollBarsIsTheWindowColour) {
+    auto* horizontal = form_->findChild<QScrollBar*>("HorzScrollBar");
+    const int thickness = form_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, form_.get());
+    // The corner over the middle of the first result box, which is white.
+    const QRect box = form_->Edit2->geometry();
+    form_->resize(box.center().x() + thickness / 2, box.center().y() + thickness / 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(horizontal->isVisible());
+    const QRect corner(horizontal->width(), horizontal->y(), thickness, thickness);
+    ASSERT_TRUE(box.intersects(corner)) << "a control lies behind the corner";
+    ASSERT_EQ(form_->Edit2->geometry(), box) << "shrinking moves nothing";
+
+    const QImage window = Rendering(form_.get());
+    const QColor windowColour = form_->palette().color(QPalette::Window);
+    int otherPixels = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y) {
+        for (int x = corner.left(); x <= corner.right(); ++x) otherPixels += window.pixelColor(x, y) != windowColour;
+    }
+    EXPECT_EQ(otherPixels, 0) << "of " << corner.width() * corner.height() << " corner pixels";
+    EXPECT_NE(windowColour, form_->Edit2->palette().color(QPalette::Base));
+}
+
 TEST_F(WindowTest, TabbingToAControlOutOfSightScrollsItIntoView) {
     form_->resize(200, 100);
     QApplication::processEvents();
@@ -415,34 +471,34 @@ TEST_F(WindowTest, EnterAndEscapeInAnEditClickNothing) {
     EXPECT_TRUE(form_->isVisible());
 }
 
-// A paste this large goes in as one edit; Undo and Redo still take it out
-// and put it back, by keys and from the context menu, and a small paste
-// stays Qt's own.
-TEST_F(WindowTest, ALargePasteIsOneEditThatUndoAndRedoReverse) {
+// 10 MB pasted into any entry goes in cut to what fits, as one edit that
+// Undo and Redo take out and put back, and a tooltip says so; the context
+// menu's Paste does the same, and a paste that fits stays Qt's own.
+TEST_F(WindowTest, AHugePasteIsCutToTheLimitAndSaysSo) {
+    const QString huge(10 * 1000 * 1000, QLatin1Char('0'));
+    const int kept = TEdit::kMaxLength - 2;
+    const QString cut = "1" + huge.left(kept) + "5";
+    const QString notice =
+        QString("Incollati solo %1 caratteri di 10000000: una casella ne contiene al più %2.").arg(kept).arg(32768);
+    for (TEdit* box : {form_->Edit1, form_->Edit3, form_->Edit4, form_->Edit5}) {
+        box->setFocus();
+        box->setText("1.5");
+        box->setSelection(1, 1);  // the point
+        QToolTip::hideText();
+        QGuiApplication::clipboard()->setText(huge);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().size(), TEdit::kMaxLength);
+        EXPECT_EQ(box->text(), cut);
+        EXPECT_EQ(box->cursorPosition(), 1 + kept);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), notice);
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "1.5");
+        QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), cut);
+    }
+
     TEdit* box = form_->Edit3;
-    Type(box, "1.5");
-    box->setSelection(1, 1);  // the point
-    const QString large(TEdit::kLargePaste, QLatin1Char('0'));
-    QGuiApplication::clipboard()->setText(large);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1" + large + "5");
-    EXPECT_EQ(box->cursorPosition(), 1 + large.size());
-    EXPECT_TRUE(box->isModified());
-
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1.5");
-    EXPECT_EQ(box->selectedText(), ".");
-    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1" + large + "5");
-
-    // Typing after the paste is undone first, by Qt, then the paste.
-    QTest::keyClicks(box, "7");
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1" + large + "5");
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "1.5");
-
-    // The context menu's Paste and Undo do the same.
     const auto menuAction = [&](const char* name) {
         QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(),
                                 box->mapToGlobal(box->rect().center()));
@@ -460,15 +516,9 @@ TEST_F(WindowTest, ALargePasteIsOneEditThatUndoAndRedoReverse) {
     };
     box->selectAll();
     menuAction("&Paste");
-    EXPECT_EQ(box->text(), large);
+    EXPECT_EQ(box->text(), huge.left(TEdit::kMaxLength));
     menuAction("&Undo");
-    EXPECT_EQ(box->text(), "1.5");
-
-    // A text set since is not taken back by the paste's step.
-    menuAction("&Redo");
-    box->setText("9");
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(box->text(), "9");
+    EXPECT_EQ(box->text(), cut);
 
     box->setText("1.5");
     QGuiApplication::clipboard()->setText("42");
@@ -485,6 +535,37 @@ TEST_F(WindowTest, ComputeByMouse) {
     EXPECT_EQ(QApplication::focusWidget(), form_->Button2) << "a press moves the focus to the button";
     EXPECT_EQ(form_->Edit2->text(), "0.21875");
     EXPECT_EQ(form_->Edit6->text(), "0.46875");
+}
+
+// A result longer than its box shows its leading digits, as a system edit
+// does with a text the program sets, not the tail Qt's setter scrolls to.
+TEST_F(WindowTest, AResultLongerThanItsBoxShowsItsFirstDigits) {
+    Enter({.exponent = "2", .a = "0", .b = "2.75", .n = "100000"});
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    ASSERT_EQ(form_->Edit2->text(), "6.93218768263827");
+    for (TEdit* box : {form_->Edit2, form_->Edit6}) {
+        const std::string name = box->objectName().toStdString();
+        ASSERT_GT(QFontMetrics(box->font()).horizontalAdvance(box->text()), box->width()) << name;
+        EXPECT_EQ(box->cursorPosition(), 0) << name;
+        EXPECT_FALSE(box->hasSelectedText()) << name;
+        const QImage seen = Rendering(box), expected = RenderingFromTheStart(box);
+        if (seen != expected) {
+            const QString prefix = QDir::temp().filePath("qx-" + box->objectName());
+            seen.save(prefix + "-seen.png");
+            expected.save(prefix + "-expected.png");
+            ADD_FAILURE() << name << " shows otherwise than from its start; see " << prefix.toStdString()
+                          << "-{seen,expected}.png";
+        }
+    }
+    // Entries the program fills start at their first character too.
+    form_->FillEntries({.exponent = "2", .a = "-123456789.123456789", .b = "1", .n = "4"});
+    EXPECT_EQ(form_->Edit3->cursorPosition(), 0);
+    EXPECT_TRUE(Rendering(form_->Edit3) == RenderingFromTheStart(form_->Edit3));
+    // Typing goes on from the caret as ever: End, then a digit at the end.
+    form_->Edit3->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form_->Edit3, Qt::Key_End);
+    QTest::keyClicks(form_->Edit3, "1");
+    EXPECT_EQ(form_->Edit3->text(), "-123456789.1234567891");
 }
 
 TEST_F(WindowTest, AnErrorIsShownInAModalBoxAndTheWindowWorksOn) {
@@ -541,17 +622,24 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
     const NumericState before = form_->State;
     form_->Edit5->setText("2000000000");
 
-    QString label, cancelText;
-    bool mainFormBlocked = false;
+    QString label, cancelText, barName, barValueText;
+    bool inputHeld = false;
     auto* poll = new QTimer(form_.get());
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
-        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        QProgressDialog* dialog = VisibleProgressDialog();
         if (!dialog) return;
         poll->stop();
         label = dialog->labelText();
         auto* cancel = dialog->findChild<QPushButton*>();
         cancelText = cancel ? cancel->text() : QString();
-        mainFormBlocked = dialog->windowModality() == Qt::ApplicationModal;
+        if (QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar*>())) {
+            barName = bar->text(QAccessible::Name);
+            barValueText = bar->text(QAccessible::Value);
+        }
+        // The entries and "Calcola" take nothing meanwhile.
+        QTest::keyClicks(form_->Edit5, "9");
+        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        inputHeld = form_->Edit5->text() == "2000000000" && VisibleProgressDialog() == dialog;
         if (cancel) cancel->click();
     });
     poll->start(10);
@@ -559,7 +647,10 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
 
     EXPECT_EQ(label, "Calcolo in corso…");
     EXPECT_EQ(cancelText, "Annulla");
-    EXPECT_TRUE(mainFormBlocked);
+    EXPECT_EQ(barName, "Calcolo in corso…") << "what a screen reader calls the bar";
+    EXPECT_TRUE(QRegularExpression("[0-9]+%").match(barValueText).hasMatch()) << barValueText.toStdString();
+    EXPECT_TRUE(inputHeld);
+    EXPECT_EQ(VisibleProgressDialog(), nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box after Annulla";
     EXPECT_EQ(form_->Edit2->text(), "0.21875");
     EXPECT_EQ(form_->Edit6->text(), "0.46875");
@@ -599,6 +690,45 @@ TEST(ApplicationEnd, EsciAndTheCloseBoxEndTheLoopWithZero) {
     QTimer::singleShot(0, form, [form] { form->close(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(form->isVisible()) << "the window stays until the teardown";
+}
+
+// While a long run shows its progress, a click on "ESCI" and the window
+// system's close request reach the form as ever: the run is cancelled (the
+// results stay) and the loop ends with 0.
+TEST(ApplicationEnd, EsciOrTheCloseBoxDuringALongRunCancelItAndEnd) {
+    if (!Application()->MainForm()) Application()->CreateForm<TForm1>();
+    auto* form = static_cast<TForm1*>(Application()->MainForm());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    for (const bool closeBox : {false, true}) {
+        form->FillEntries({.exponent = "3", .a = "0", .b = "2", .n = "2000000000"});
+        form->Edit2->setText("before");
+        bool dialogSeen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!VisibleProgressDialog()) return;
+            poll.stop();
+            dialogSeen = true;
+            QWindow* window = form->windowHandle();
+            if (closeBox) {
+                window->close();
+            } else {
+                QTest::mouseClick(window, Qt::LeftButton, {},
+                                  form->Button1->mapTo(form, form->Button1->rect().center()));
+            }
+        });
+        poll.start(10);
+        QTimer guard;  // a run that went on would end the loop with 3
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+        guard.start(30000);
+        QTimer::singleShot(0, form->Button2, [form] { form->Button2->click(); });
+        EXPECT_EQ(QCoreApplication::exec(), 0) << (closeBox ? "close box" : "ESCI");
+        guard.stop();
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(VisibleProgressDialog(), nullptr);
+        EXPECT_EQ(form->Edit2->text(), "before") << "the run was cancelled";
+    }
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 namespace qx::calc {
 
-bool PicturesAvailable() {
-    return false;
+std::string PictureWriter::Prepare(const std::string&) {
+    return "immagini non disponibili: questo quadrivex-calc è stato compilato senza (QUADRIVEX_PICTURES=OFF)";
 }
 
-std::string WritePictureOf(const Options&, const NumericState&, const std::vector<Row>&, const std::string&) {
+std::string PictureWriter::Write(const Options&, const NumericState&, const std::vector<Row>&, const std::string&) {
     return {};
 }
 

@@ -18,4 +18,9 @@ inline constexpr int kFullDigits = 21;
 // rounds to "0", and any zero as "0".
 std::string ValueText(Extended value, Digits digits, std::string_view separator);
 
+// As ValueText, but a denormal in the window's form shows its 15 significant
+// digits instead of "0": an exact value or error below the smallest normal
+// number is still a value, not nothing.
+std::string ExactValueText(Extended value, Digits digits, std::string_view separator);
+
 }  // namespace qx::calc

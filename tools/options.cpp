@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <optional>
+
+#include "numtext/integer_entry.h"
 
 namespace qx::calc {
 namespace {
@@ -15,8 +18,16 @@ struct Choices {
     Options options;
     bool full = false;
     bool hex = false;
+    bool picture = false;
     RuleSet rules;  // as asked; none asked: the default
 };
+
+void ChoosePicture(Choices& c, const std::string& file) {
+    if (c.picture) throw UsageError{"--picture si può dare una volta sola"};
+    if (file.empty()) throw UsageError{"il nome dell'immagine è vuoto"};
+    c.picture = true;
+    c.options.picture = file;
+}
 
 struct OptionRule {
     char shortName;  // 0: long form only
@@ -72,7 +83,7 @@ const std::array<OptionRule, 9> kOptions{{
          for (Rule rule : kAllRules)
              if (asked.Has(rule)) c.rules.Add(rule);
      }},
-    {'p', "picture", true, [](Choices& c, const std::string& file) { c.options.picture = file; }},
+    {'p', "picture", true, ChoosePicture},
     {'h', "help", false, [](Choices& c, const std::string&) { c.options.help = true; }},
     {'V', "version", false, [](Choices& c, const std::string&) { c.options.version = true; }},
 }};
@@ -180,6 +191,27 @@ void CheckPicture(const Options& o) {
     }
 }
 
+constexpr std::int32_t kMostSteps = std::numeric_limits<std::int32_t>::max();
+const std::string kStepsRange = "un intero da 0 a " + std::to_string(kMostSteps);
+
+// Every N is read before any row is computed, so that a wrong one costs
+// nothing.  0 is an entry the window takes (and reports on computing).
+void CheckSteps(const std::string& text) {
+    const std::optional<std::int32_t> steps = numtext::ParseInteger(text);
+    if (!steps || *steps < 0) throw UsageError{"N non valido: '" + text + "' (serve " + kStepsRange + ")"};
+}
+
+// A series end as digits without leading zeros, within the range of N.
+std::string SeriesEnd(const std::string& digits, const std::string& series) {
+    const std::string end = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    const std::string most = std::to_string(kMostSteps);
+    if (end.size() > most.size() || (end.size() == most.size() && end > most)) {
+        throw UsageError{"serie non valida: '" + series + "' (i termini vanno da 1 a " + std::to_string(kMostSteps) +
+                         ")"};
+    }
+    return end;
+}
+
 Options Resolve(Choices c, const std::vector<std::string>& values) {
     Options& o = c.options;
     if (o.help || o.version) return o;
@@ -193,6 +225,7 @@ Options Resolve(Choices c, const std::vector<std::string>& values) {
     for (std::size_t i = 3; i < values.size(); ++i) {
         const std::vector<std::string> series = ExpandDecades(values[i]);
         if (series.empty()) {
+            CheckSteps(values[i]);
             o.steps.push_back(values[i]);
         } else {
             o.steps.insert(o.steps.end(), series.begin(), series.end());
@@ -209,9 +242,10 @@ std::vector<std::string> ExpandDecades(const std::string& text) {
     const auto dots = text.find("..");
     if (dots == std::string::npos) return {};
     const std::string from = text.substr(0, dots), to = text.substr(dots + 2);
-    if (!AllDigits(from) || !AllDigits(to)) return {};
-    const std::string first = from.substr(std::min(from.find_first_not_of('0'), from.size()));
-    const std::string last = to.substr(std::min(to.find_first_not_of('0'), to.size()));
+    if (!AllDigits(from) || !AllDigits(to)) {
+        throw UsageError{"serie non valida: '" + text + "' (si scriva PRIMO..ULTIMO, con due interi positivi)"};
+    }
+    const std::string first = SeriesEnd(from, text), last = SeriesEnd(to, text);
     const bool closes = !first.empty() && last.size() >= first.size() && last.compare(0, first.size(), first) == 0 &&
                         last.find_first_not_of('0', first.size()) == std::string::npos;
     if (!closes) {

@@ -36,12 +36,14 @@ struct UsageError {
     std::string message;
 };
 
-// Throws UsageError.
+// Throws UsageError, for every N and series end that is not a step count
+// (0 … 2^31 − 1) among the rest: nothing is computed from a wrong line.
 Options ParseCommandLine(const std::vector<std::string>& args);
 
 // The rows of "FROM..TO": FROM, 10·FROM, … up to TO, which must be FROM
-// times a power of ten; empty when the text is not of that shape at all.
-// Throws UsageError for a series of that shape that does not close.
+// times a power of ten, both within the range of N; empty when the text
+// holds no "..".  Throws UsageError for any other text with "..", and for a
+// series that does not close or goes beyond 2^31 − 1.
 std::vector<std::string> ExpandDecades(const std::string& text);
 
 std::string UsageSynopsis();

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/escape.h"
+
 namespace qx::calc {
 
 bool WriteOut(std::string_view text) {
@@ -16,7 +18,8 @@ bool WriteOut(std::string_view text) {
 }
 
 void Complain(std::string_view message) {
-    std::fprintf(stderr, "quadrivex-calc: %.*s\n", static_cast<int>(message.size()), message.data());
+    const std::string shown = EscapeControls(message);
+    std::fprintf(stderr, "quadrivex-calc: %s\n", shown.c_str());
 }
 
 }  // namespace qx::calc

@@ -12,7 +12,8 @@ namespace qx::calc {
 // message has then been printed on standard error.
 bool WriteOut(std::string_view text);
 
-// Prints "quadrivex-calc: MESSAGE" on standard error.
+// Prints "quadrivex-calc: MESSAGE" on standard error, its control
+// characters escaped.
 void Complain(std::string_view message);
 
 }  // namespace qx::calc

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -10,9 +11,14 @@
 #include "plot/picture.h"
 #include "tools/number_text.h"
 #include "tools/rule_names.h"
+#include "tools/run_request.h"
 
 namespace qx::calc {
 namespace {
+
+std::string PictureFailure(const std::string& path, const std::string& why) {
+    return "impossibile scrivere l'immagine '" + path + "': " + why;
+}
 
 std::string Entries(const NumericState& s, const std::string& separator) {
     return "k = " + std::to_string(s.Exponent) + ";  a = " + numtext::FormatGeneral(s.A, separator) +
@@ -73,45 +79,67 @@ std::string FailedSum(const Row& row) {
     return {};
 }
 
-// The module sits where it is installed relative to this program, in the
-// build tree as well.
-std::string ModulePath() {
+// The module sits where it is installed relative to this program (in the
+// build tree as well), found from the program's own resolved path and never
+// from the current folder, where anyone could have put a file of that name.
+std::string ModulePath(std::string& failure) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !self.is_absolute()) {
+        failure = "immagini non disponibili: la cartella del programma non si conosce (/proc/self/exe non leggibile)";
+        return {};
+    }
     return (self.parent_path() / QX_PLOT_MODULE_FROM_BINDIR).lexically_normal().string();
 }
 
-std::string CallModule(const plot::Picture& picture, const std::string& path) {
-    const std::string module = ModulePath();
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return std::string("immagini non disponibili: ") + dlerror();
-    const auto entry = reinterpret_cast<plot::EntryPoint>(dlsym(handle, plot::kEntryPointName));
-    if (!entry) return "immagini non disponibili: " + module + " non ha " + plot::kEntryPointName;
-    char message[1024];
-    const int failed = entry(&picture, path.c_str(), message, sizeof message);
-    // Qt's objects live until exit, so the module stays loaded.
-    return failed ? message : "";
+// "svg", "png" or "pdf": the options have checked the extension.
+std::string FormatOf(const std::string& path) {
+    std::string format = path.substr(path.size() - 3);
+    for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return format;
 }
 
 }  // namespace
 
-bool PicturesAvailable() {
-    return true;
+std::string PictureWriter::Prepare(const std::string& path) {
+    std::string failure;
+    const std::string module = ModulePath(failure);
+    if (!failure.empty()) return failure;
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return std::string("immagini non disponibili: ") + dlerror();
+    // Qt's objects live until exit, so the module stays loaded.
+    entry_ = dlsym(handle, plot::kEntryPointName);
+    if (!entry_) return "immagini non disponibili: " + module + " non ha " + plot::kEntryPointName;
+    if (failure = file_.Check(path); !failure.empty()) return PictureFailure(path, failure);
+    return {};
 }
 
-std::string WritePictureOf(const Options& options, const NumericState& entries, const std::vector<Row>& rows,
-                           const std::string& separator) {
+std::string PictureWriter::Paint(const void* picture, const std::string& path, std::string& bytes) const {
+    char message[1024];
+    const auto entry = reinterpret_cast<plot::EntryPoint>(entry_);
+    if (entry(static_cast<const plot::Picture*>(picture), FormatOf(path).c_str(), &bytes, message, sizeof message))
+        return message;
+    return {};
+}
+
+std::string PictureWriter::Write(const Options& options, const NumericState& entries, const std::vector<Row>& rows,
+                                 const std::string& separator) {
+    plot::Picture picture;
     if (rows.size() == 1) {
         if (!rows.front().RowError(options).empty()) return {};  // reported with the request
         if (const std::string failure = FailedSum(rows.front()); !failure.empty()) return failure;
-        plot::Picture picture = RectanglesOf(options, entries, rows.front(), separator);
-        picture.separator = separator;
-        return CallModule(picture, options.picture);
+        picture = RectanglesOf(options, entries, rows.front(), separator);
+    } else {
+        picture = ErrorsOf(entries, rows, separator);
+        if (picture.errorPicture.points.empty()) return "nessun errore da disegnare: nessuna riga ne ha uno";
     }
-    plot::Picture picture = ErrorsOf(entries, rows, separator);
-    if (picture.errorPicture.points.empty()) return "nessun errore da disegnare: nessuna riga ne ha uno";
     picture.separator = separator;
-    return CallModule(picture, options.picture);
+    std::string bytes;
+    if (std::string failure = Paint(&picture, options.picture, bytes); !failure.empty())
+        return PictureFailure(options.picture, failure);
+    if (StopRequested()) throw Interrupted{};
+    if (std::string failure = file_.Replace(bytes); !failure.empty()) return PictureFailure(options.picture, failure);
+    return {};
 }
 
 }  // namespace qx::calc

@@ -4,7 +4,9 @@
 // text on standard error; options add the exact value and the errors,
 // tables over n, all digits and pictures (see --help).
 
+#include <csignal>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "numtext/real_entry.h"
 #include "numtext/separator.h"
 #include "syslocale/system_locale.h"
+#include "tools/escape.h"
 #include "tools/options.h"
 #include "tools/output.h"
 #include "tools/picture.h"
@@ -72,8 +75,11 @@ Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, Pro
     Row row;
     row.steps = o.steps[index];
     qx::RulesResult result;
-    row.error =
-        RunRules(result, {.exponent = o.exponent, .a = o.a, .b = o.b, .n = row.steps}, RulesToCompute(o), progress);
+    // The message quotes the entries, which may hold anything; a table's
+    // fields carry tabs and line breaks in their own safe form.
+    row.error = EscapeControls(
+        RunRules(result, {.exponent = o.exponent, .a = o.a, .b = o.b, .n = row.steps}, RulesToCompute(o), progress),
+        o.layout == Layout::Lines ? "" : "\t\n\r");
     if (!row.error.empty()) return row;
     state = result.entries;
     row.n = state.Steps;
@@ -118,9 +124,12 @@ bool Print(const Row& row, const Options& o, const std::string& separator) {
 
 // Returns the exit code.
 int Run(const Options& o) {
-    if (!o.picture.empty() && !PicturesAvailable()) {
-        Complain("immagini non disponibili: questo quadrivex-calc è stato compilato senza (QUADRIVEX_PICTURES=OFF)");
-        return kFailureExitCode;
+    PictureWriter picture;
+    if (!o.picture.empty()) {
+        if (const std::string failure = picture.Prepare(o.picture); !failure.empty()) {
+            Complain(failure);
+            return kFailureExitCode;
+        }
     }
     const std::string separator = qx::numtext::DecimalSeparator();
     WarnOfThePole(o, separator);
@@ -136,7 +145,7 @@ int Run(const Options& o) {
         if (!Print(rows.back(), o, separator)) return kFailureExitCode;
     }
     if (!o.picture.empty()) {
-        if (const std::string failure = WritePictureOf(o, state, rows, separator); !failure.empty()) {
+        if (const std::string failure = picture.Write(o, state, rows, separator); !failure.empty()) {
             Complain(failure);
             return kFailureExitCode;
         }
@@ -144,9 +153,17 @@ int Run(const Options& o) {
     return anyFailed ? kFailureExitCode : 0;
 }
 
-}  // namespace
+// The exit a stop signal asks for: 130 after Ctrl-C, as shells report it;
+// after SIGTERM or SIGHUP the signal's own ending, once everything is tidy.
+int EndByStopSignal() {
+    const int signal = StopSignal();
+    if (signal == SIGINT) return kInterruptedExitCode;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return 128 + signal;
+}
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     Options options;
     try {
         options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -163,6 +180,20 @@ int main(int argc, char** argv) {
     try {
         return Run(options);
     } catch (const Interrupted&) {
-        return kInterruptedExitCode;
+        return EndByStopSignal();
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing escapes as an abort: what fails is reported and ends the tool.
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Complain("memoria esaurita");
+    } catch (const std::exception& e) {
+        Complain(e.what());
+    }
+    return kFailureExitCode;
 }

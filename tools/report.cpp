@@ -162,7 +162,7 @@ std::string ExactText(const exact::Outcome& outcome, Digits digits, const std::s
     case exact::Status::Finite:
         break;
     }
-    return ValueText(outcome.value, digits, separator);
+    return ExactValueText(outcome.value, digits, separator);
 }
 
 std::string LinesText(const Row& row, const Options& options, const std::string& separator) {

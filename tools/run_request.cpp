@@ -15,10 +15,10 @@
 namespace qx::calc {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t stopSignal = 0;
 
-void OnInterrupt(int) {
-    interrupted = 1;
+void OnStopSignal(int signal) {
+    stopSignal = signal;
 }
 
 // Whether the locale's character set is UTF-8.  A locale the C library
@@ -49,7 +49,7 @@ public:
         const bool terminal = ::isatty(STDERR_FILENO) == 1;
         bool shown = false;
         while (!job.WaitFor(milliseconds(100))) {
-            if (interrupted) {
+            if (stopSignal) {
                 job.Cancel();
                 break;
             }
@@ -78,10 +78,22 @@ private:
 
 void InstallSignalHandlers() {
     struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction inherited = {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool StopRequested() {
+    return stopSignal != 0;
+}
+
+int StopSignal() {
+    return stopSignal;
 }
 
 std::string RunRequest(NumericState& state, const EntryTexts& entries, const ProgressLine& progress) {
@@ -91,10 +103,10 @@ std::string RunRequest(NumericState& state, const EntryTexts& entries, const Pro
     } catch (const EAbort&) {
         throw Interrupted{};
     } catch (const std::exception& e) {
-        if (interrupted) throw Interrupted{};
+        if (stopSignal) throw Interrupted{};
         return e.what();
     }
-    if (interrupted) throw Interrupted{};
+    if (stopSignal) throw Interrupted{};
     return {};
 }
 
@@ -105,10 +117,10 @@ std::string RunRules(RulesResult& result, const EntryTexts& entries, RuleSet rul
     } catch (const EAbort&) {
         throw Interrupted{};
     } catch (const std::exception& e) {
-        if (interrupted) throw Interrupted{};
+        if (stopSignal) throw Interrupted{};
         return e.what();
     }
-    if (interrupted) throw Interrupted{};
+    if (stopSignal) throw Interrupted{};
     return {};
 }
 

@@ -14,11 +14,18 @@ namespace qx::calc {
 
 inline constexpr int kInterruptedExitCode = 130;
 
-// Ctrl-C asks the running request to stop; a broken pipe becomes a failed
-// write (reported) instead of a silent death.
+// Ctrl-C, SIGTERM and SIGHUP ask the running request (or a picture being
+// written) to stop, so that nothing is left half done; a signal the tool was
+// started with ignored (a background job's Ctrl-C) stays ignored.  A closed
+// pipe ends the tool quietly, as it does any other filter; a file-size limit
+// makes writes fail (reported) instead of killing the tool.
 void InstallSignalHandlers();
 
-// Thrown once Ctrl-C stopped a request.
+// Whether one of those signals came, and which (0: none).
+bool StopRequested();
+int StopSignal();
+
+// Thrown once a signal stopped a request or a picture.
 struct Interrupted {};
 
 // Where the progress line goes and what it says.
