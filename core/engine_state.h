@@ -80,7 +80,7 @@ struct Needs {
     bool bounds = false;    // lower or upper sums
     bool middle = false;    // Cavalieri–Simpson
     bool midpoint = false;  // the midpoints' chain and powers
-    bool dips = false;      // lower or upper sums of an even power > 0
+    bool dips = false;      // lower or upper sums where a step holding 0 is special
 };
 
 // Both node chains, and the midpoints' if asked, `count` steps on

@@ -91,7 +91,8 @@ inline void Fused(Accumulators& acc, const Block& b, Chains& c, Extended h, std:
 }
 
 // The lower and upper sums: the smaller and larger end of each step (a
-// block with a step across 0 for an even power never comes here).
+// block with a step holding 0 for an even power > 0 or a negative one never
+// comes here).
 inline void BoundsSums(Accumulators& acc, const Block& b) {
     const Extended* pl = b.left.data();
     const Extended* pr = b.shared ? pl + 1 : b.right.data();

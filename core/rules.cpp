@@ -50,6 +50,7 @@ void RuleSum::Pass() {
     }
     const Extended l = NextSample(point_.left, h_);
     const Extended r = NextSample(point_.right, h_);
+    if ((rule_ == Rule::Lower || rule_ == Rule::Upper) && StepAtPole(l, r, k)) ThrowPole();
     switch (rule_) {
     case Rule::Lower: {
         const Extended pl = Power(l, k);

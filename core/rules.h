@@ -26,7 +26,10 @@
 // its first step.  Within a step the left end's power is taken first.
 //
 // Faults are each rule's own: a rule raises the first fault of its own
-// samples and sums (EZeroDivide for the pole 0^k, k < 0; EOverflow).
+// samples and sums (EZeroDivide for the pole 0^k, k < 0; EOverflow).  For
+// k < 0 the lower and upper sums raise EZeroDivide on the first step whose
+// closed interval [l_i, r_i] holds 0 even where no node is 0: the bound of
+// x^k over such a step is infinite (StepAtPole).
 #pragma once
 
 #include <array>

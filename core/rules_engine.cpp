@@ -28,7 +28,7 @@ Needs NeedsOf(RuleSet rules, std::int32_t exponent) {
     n.bounds = rules.Has(Rule::Lower) || rules.Has(Rule::Upper);
     n.middle = rules.Has(Rule::Simpson);
     n.midpoint = rules.Has(Rule::Midpoint);
-    n.dips = n.bounds && EvenPositive(exponent);
+    n.dips = n.bounds && BoundsTurnAtZero(exponent);
     return n;
 }
 

@@ -14,7 +14,8 @@
 //     running sums over the block's powers, strictly in step order, in one
 //     loop with the next block's serial pass where they can.
 //   - a block that raises a fault, or that the fast loops do not cover (a
-//     step across 0 for the lower and upper sums of an even power), is summed
+//     step holding 0 for the lower and upper sums of an even power > 0, or
+//     of a negative one, where it is their pole), is summed
 //     on the plain definition instead, rule by rule, picked up where the
 //     block starts: a rule that faults there keeps that error, exactly the
 //     plain definition's, and the others go on.

@@ -1,7 +1,9 @@
 // The lowest and highest value of x^k over one step, from the powers at its
 // two ends: x^k is monotone between them except for an even k > 0 on a step
-// that holds 0, where the lowest value is 0 itself.  (For k < 0 the ends are
-// taken as they are; a step across the pole has no finite bound at all.)
+// that holds 0, where the lowest value is 0 itself.  For k < 0 a step whose
+// closed interval holds 0 (an end on it, or its ends on either side) is the
+// pole for both bounds, as 0^k is: x^k is unbounded beside 0, so neither
+// bound over that step is finite (StepAtPole).
 // Shared by the reference and the engine, so that ties and signed zeros
 // are resolved the same way in both.
 #pragma once
@@ -18,6 +20,17 @@ inline bool StepHoldsZero(Extended u, Extended v) {
 
 inline bool EvenPositive(std::int32_t exponent) {
     return exponent > 0 && (exponent & 1) == 0;
+}
+
+// Where the lower and upper sums' step bounds are not the two ends' powers
+// taken as they are: a step that holds 0 must then be looked at.
+inline bool BoundsTurnAtZero(std::int32_t exponent) {
+    return EvenPositive(exponent) || exponent < 0;
+}
+
+// Ends u, v: a step with no finite bound, the lower and upper sums' pole.
+inline bool StepAtPole(Extended u, Extended v, std::int32_t exponent) {
+    return exponent < 0 && StepHoldsZero(u, v);
 }
 
 // The smaller and the larger of the powers pu, pv at a step's two ends.

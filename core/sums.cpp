@@ -21,6 +21,8 @@ inline Extended PowerAwayFromPole(Extended x, std::int32_t exponent) {
     return r;
 }
 
+}  // namespace
+
 // A fault that happened before the pole is the one to report.  Kept out of
 // line so that the rare throw adds no code, and no spilled registers, to the
 // loop it is called from.
@@ -28,6 +30,8 @@ inline Extended PowerAwayFromPole(Extended x, std::int32_t exponent) {
     fpu::RaisePendingFaults();
     throw EZeroDivide();
 }
+
+namespace {
 
 // Both sums' chains start one addition before their first sample.
 Extended ChainOrigin(Sum which, const NumericState& state, Extended h) {

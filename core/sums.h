@@ -20,6 +20,10 @@ namespace qx {
 // (EZeroDivide) for k < 0.
 Extended Power(Extended x, std::int32_t exponent);
 
+// The pole's error, EZeroDivide, unless a fault pending before it is to be
+// reported first.
+[[noreturn]] void ThrowPole();
+
 // Which of the two sums: heights at the left ends of the steps (inscribed,
 // stored in Integral1) or at the right ends (circumscribed, Integral2).
 enum class Sum { Inscribed, Circumscribed };

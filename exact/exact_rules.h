@@ -18,8 +18,10 @@ namespace qx::exact {
 
 struct RuleExact {
     // Finite: the correctly rounded exact rule.  NoFiniteIntegral: a sample
-    // of the rule lies on the pole (for the lower and upper sums: a step on
-    // which x^k has no finite minimum or maximum).  BeyondRange: finite but
+    // of the rule lies on the pole (for the lower and upper sums with k < 0:
+    // a step whose closed interval holds 0, even with no node on it, since
+    // the bound of x^k over that step, its minimum or maximum, is infinite
+    // beside the pole).  BeyondRange: finite but
     // beyond the Extended range.  Unavailable: the rule cannot be had
     // (Cavalieri–Simpson with n odd, n ≤ 0, or beyond what can be settled;
     // `reason` says which, in Italian).

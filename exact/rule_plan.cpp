@@ -109,12 +109,14 @@ std::vector<Term> FarEnds(const Crossing& c, std::int64_t n) {
 Plan LowerOrUpper(bool lower, std::int32_t k, Extended a, Extended b, const Grid& g) {
     const std::int64_t n = g.n;
     if (k == 0) return Terms({Nodes(0, n)});
+    // For k < 0 a step whose closed interval holds 0 has no finite bound,
+    // and the steps cover [a, b]: its lower and upper sums are the pole.
+    if (k < 0 && std::min(a, b) <= 0 && std::max(a, b) >= 0) return {Plan::Kind::Pole, {}, {}};
     const bool straddles = std::min(a, b) < 0 && std::max(a, b) > 0;
     const bool odd = k % 2 != 0;
     if (straddles && odd) {
-        // x^k jumps from −∞ to +∞ at 0 for k < 0; for k > 0 it rises, so the
-        // step's minimum is at its left or right end as h's sign says.
-        if (k < 0) return {Plan::Kind::Pole, {}, {}};
+        // x^k rises for odd k > 0, so the step's minimum is at its left or
+        // right end as h's sign says.
         return Terms({Nodes(lower == (g.beta > 0) ? 0 : 1, n)});
     }
     // x^k = σ·|x|^k with one σ over [a, b] (a straddling interval only for
@@ -123,9 +125,7 @@ Plan LowerOrUpper(bool lower, std::int32_t k, Extended a, Extended b, const Grid
     const bool negativeSide = std::max(a, b) <= 0;
     const bool positive = !(negativeSide && odd);
     const bool near = lower == (positive == (k > 0));
-    // A straddling step's nearest point is 0 itself: f(0) = 0 adds nothing
-    // for k > 0; for k < 0 that is the pole.
-    if (near && k < 0 && straddles) return {Plan::Kind::Pole, {}, {}};
+    // A straddling step's nearest point is 0 itself: f(0) = 0 adds nothing.
     const Crossing c = CrossingOf(g);
     return Terms(near ? NearEnds(c, n) : FarEnds(c, n));
 }

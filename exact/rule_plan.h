@@ -50,7 +50,8 @@ struct Plan {
 
 // The terms of `rule` for x^k on the grid of a, b, n (n ≥ 1); Zero when the
 // value is exactly 0 by the rule's symmetry or a = b; Pole when a sample (or
-// for the lower and upper sums, a step) touches the pole of x^k, k < 0.
+// for the lower and upper sums, a step's closed interval) touches the pole
+// of x^k, k < 0.
 Plan PlanRule(Rule rule, std::int32_t k, Extended a, Extended b, const Grid& grid);
 
 }  // namespace qx::exact

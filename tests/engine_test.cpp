@@ -5,6 +5,7 @@
 // wrong sum shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -264,6 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"EvenPowerZeroAtANode", 4, -1, 1, 64, ""},
         EngineCase{"HugeEvenPowerAcrossZero", 1000, -1.01L, 1.02L, 77, ""},
         EngineCase{"OddNegativePowerAcrossZero", -3, -1.3L, 2.7L, 100, ""},
+        EngineCase{"EvenNegativePowerAcrossZero", -2, -1.3L, 2.7L, 2 * kDefaultBlockSteps + 3, ""},
+        EngineCase{"NegativePowerAcrossZeroInOneStep", -2, -1, 2, 2, ""},
         EngineCase{"PoleAtAMidpointOnly", -1, -1, 1, 3, ""},
         EngineCase{"SimpsonAcrossBlocks", 5, -0.3L, 1.7L, 2 * kDefaultBlockSteps + 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -295,10 +298,12 @@ TEST(SumsEngine, RandomRequestsWithTinyBlocks) {
         }
     };
     int failures = 0;
+    int acrossThePole = 0;  // the lower and upper sums' pole on a step, not on a node
     for (int i = 0; i < 2500 && failures < 5; ++i) {
         const std::int32_t k = exponents[random() % std::size(exponents)];
         const NumericState s = Request(k, bound(), bound(), 1 + static_cast<std::int32_t>(random() % 300));
         const auto block = static_cast<std::int32_t>(1 + random() % 23);
+        acrossThePole += k < 0 && std::min(s.A, s.B) < 0 && std::max(s.A, s.B) > 0;
         const Outcome reference = OnTheReference(s);
         const Outcome engine = OnTheEngine(s, block);
         const std::string rules = RulesOnTheReferenceOrItsStart(s);
@@ -310,6 +315,7 @@ TEST(SumsEngine, RandomRequestsWithTinyBlocks) {
                       << " n=" << s.Steps << " blocks of " << block << ": " << Describe(engine) << " instead of "
                       << Describe(reference);
     }
+    EXPECT_GT(acrossThePole, 200);
 }
 
 TEST(SumsEngine, CancelStoresNothing) {

@@ -166,13 +166,10 @@ def step_extremes(lo, hi, k):
         return min(values), max(values)
     if k == 0:
         return F(1), F(1)
-    # k < 0: infinite near 0
-    if lo < 0 < hi:
-        return (min(ends), None) if k % 2 == 0 else (None, None)
-    if lo == 0:  # approaching 0 from above: +∞
-        return ends[1], None
-    if hi == 0:  # from below: +∞ for even k, −∞ for odd
-        return (ends[0], None) if k % 2 == 0 else (None, ends[0])
+    # k < 0: a step whose closed interval holds 0 has no finite bound (x^k
+    # is unbounded beside the pole), and both bounds count as the pole there.
+    if lo <= 0 <= hi:
+        return None, None
     return min(ends), max(ends)
 
 
@@ -259,8 +256,8 @@ REQUESTS = [
     ("k = -3, b < a", -3, F(4), dec("0.5"), 6),
     ("k = -1 on [0, 1]: a node on the pole", -1, F(0), F(1), 4),
     ("k = -1 across 0: midpoints miss the pole", -1, F(-1), F(1), 4),
-    ("k = -1 on [-1, 0]: the lower sum is the pole, the upper is not", -1, F(-1), F(0), 4),
-    ("k = -2 on [2, 0]: the upper sum is the pole, the lower is not", -2, F(2), F(0), 3),
+    ("k = -1 on [-1, 0]: a step ends on the pole, lower and upper are the pole", -1, F(-1), F(0), 4),
+    ("k = -2 on [2, 0]: a step ends on the pole, lower and upper are the pole", -2, F(2), F(0), 3),
     ("k = -2 across 0, no node on it", -2, F(-1), F(2), 2),
     ("a large k, term by term", 300, F(0), F(1), 10),
     ("subnormal results", 2, F(0), F(2) ** -5480, 3),

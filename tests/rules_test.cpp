@@ -94,6 +94,39 @@ TEST_F(RulesRequest, EachRuleFailsOnItsOwnSamples) {
     EXPECT_EQ(fpu::Status() & fpu::kFaultFlags, 0);
 }
 
+// For k < 0 a step whose closed interval holds 0 has no finite bound, so the
+// lower and upper sums are the pole there even with no node on 0; the other
+// rules fail only where one of their own samples is 0.
+TEST_F(RulesRequest, NegativePowersBoundsArePolesOnAStepHoldingZero) {
+    struct Row {
+        EntryTexts entries;
+        const char* poles;  // the rules that fail, by name
+    };
+    const Row rows[] = {
+        {{"-1", "0", "1", "4"}, "sinistra inferiore superiore trapezi parabole"},  // a node on 0
+        {{"-2", "-1", "2", "2"}, "inferiore superiore"},                           // nodes −1, 0.5, 2
+        {{"-1", "-1", "2", "2"}, "inferiore superiore"},                           // the same, odd k
+        {{"-2", "2", "-1", "2"}, "inferiore superiore"},                           // b < a
+        {{"-2", "-1", "2", "3"}, "sinistra destra inferiore superiore trapezi"},   // nodes −1, 0, 1, 2
+        {{"-1", "1", "2", "4"}, ""},
+    };
+    for (const Row& row : rows) {
+        const RulesResult r = ComputeRules(row.entries, RuleSet::All());
+        std::string poles;
+        for (const RuleValue& v : r.rules) {
+            if (v.error != "Floating point division by zero") continue;
+            poles += (poles.empty() ? "" : " ") + std::string(RuleName(v.rule));
+        }
+        EXPECT_EQ(poles, row.poles) << Outcomes(r);
+    }
+    // Away from the pole x^-1 falls: the lower sum takes every right end and
+    // the upper every left end, the window's two sums bit for bit.
+    const RulesResult away = ComputeRules({"-1", "1", "2", "4"}, {Rule::Lower, Rule::Upper});
+    NumericState s = away.entries;
+    const fpu::Scope environment;
+    EXPECT_EQ(Outcomes(away), "inferiore=" + Bits(CircumscribedSum(s)) + " superiore=" + Bits(InscribedSum(s)));
+}
+
 TEST_F(RulesRequest, RequestWideErrorsAsInTheWindow) {
     EXPECT_THROW(ComputeRules({"2", "0", "1", "0"}, RuleSet::All()), EZeroDivide);
     EXPECT_THROW(ComputeRules({"2", "1", "1", "0"}, RuleSet::All()), EInvalidOp);
