@@ -9,6 +9,7 @@
 #   ./quadrivex.sh bench         the speed figures
 #   ./quadrivex.sh package       the Debian package, checked with hardening-check and lintian
 #   ./quadrivex.sh package-test  install that package (as root) and check its window under Xvfb
+#   ./quadrivex.sh tidy          clang-tidy's bugprone and performance checks
 #   ./quadrivex.sh format [--check]   lay out the C++ sources as .clang-format says
 #   ./quadrivex.sh fuzz [SECONDS]   every fuzzing harness for SECONDS each (default 60)
 # Missing Debian packages are installed first (with sudo when not root).
@@ -222,6 +223,23 @@ case "${1:-}" in
     fuzz)
         run_fuzzers "${2:-60}"
         ;;
+    tidy)
+        # clang-tidy as .clang-tidy says over every source of the compile
+        # database (the build is needed first: Qt's generated headers);
+        # fails when any warning is left.
+        PACKAGES+=(clang-tidy)
+        build build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+        log=build/tidy.log
+        run-clang-tidy-14 -p build -quiet -j2 "$ROOT/(app|bench|classlib|core|errors|exact|numtext|plot|request|syslocale|tests|tools|ui)/" \
+            >"$log" 2>&1 || true
+        warnings=$(sed -E 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '(warning|error): .*\[[a-z.-]+\]$' | sort -u || true)
+        if [ -n "$warnings" ]; then
+            printf '%s\n' "$warnings"
+            echo "clang-tidy: $(printf '%s\n' "$warnings" | wc -l) avvisi (registro completo: $log)" >&2
+            exit 1
+        fi
+        echo "clang-tidy: nessun avviso"
+        ;;
     format)
         ensure_packages
         # Every C++ file git knows; --check changes nothing and fails on any
@@ -233,7 +251,7 @@ case "${1:-}" in
         fi
         ;;
     *)
-        echo "Uso: $0 run | test | test-sanitized | test-thread | calc [OPTIONS] K A B N... | screenshot [FILE.png] | bench | package | package-test | fuzz [SECONDS] | format [--check]" >&2
+        echo "Uso: $0 run | test | test-sanitized | test-thread | calc [OPTIONS] K A B N... | screenshot [FILE.png] | bench | package | package-test | fuzz [SECONDS] | tidy | format [--check]" >&2
         exit 2
         ;;
 esac
