@@ -3,11 +3,13 @@
 #   ./quadrivex.sh run           build and start the window program
 #   ./quadrivex.sh test          build and run every test
 #   ./quadrivex.sh test-sanitized   the tests again under ASan and UBSan
+#   ./quadrivex.sh test-thread   the engine's and request's tests under TSan
 #   ./quadrivex.sh calc [OPTIONS] K A B N...   the command-line tool (see its --help)
 #   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
 #   ./quadrivex.sh bench         the speed figures
 #   ./quadrivex.sh package       the Debian package, checked with hardening-check and lintian
 #   ./quadrivex.sh package-test  install that package (as root) and check its window under Xvfb
+#   ./quadrivex.sh tidy          clang-tidy's bugprone and performance checks
 #   ./quadrivex.sh format [--check]   lay out the C++ sources as .clang-format says
 #   ./quadrivex.sh fuzz [SECONDS]   every fuzzing harness for SECONDS each (default 60)
 # Missing Debian packages are installed first (with sudo when not root).
@@ -54,16 +56,38 @@ ensure_locale() {
     "${sudo[@]}" localedef -i it_IT -f UTF-8 it_IT.UTF-8
 }
 
+# quietly LOG COMMAND...: COMMAND's output goes to LOG; when it fails, LOG is
+# shown, so that a failing step is never silent.
+quietly() {
+    local log=$1 rc=0
+    shift
+    mkdir -p "$(dirname "$log")"
+    "$@" >"$log" 2>&1 || rc=$?
+    [ $rc -eq 0 ] && return 0
+    cat "$log" >&2
+    echo "Non riuscito (codice $rc): $* (registro: $log)" >&2
+    return $rc
+}
+
 # build DIR [extra cmake options].  On CI every warning is an error, so the
-# tree stays warning-free.
+# tree stays warning-free.  QX_BUILD_TARGETS, when set, names the only
+# targets to build; QX_QUIET_BUILD=1 keeps the compiler's output in
+# DIR/build.log unless the build fails.
 build() {
     local dir=$1
     shift
     ensure_packages
     local strict=()
     [ "${CI:-}" = true ] && strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-    cmake -S . -B "$dir" -G Ninja "${strict[@]}" "$@" >/dev/null
-    cmake --build "$dir"
+    quietly "$dir/configure.log" cmake -S . -B "$dir" -G Ninja "${strict[@]}" "$@"
+    local targets=()
+    [ -n "${QX_BUILD_TARGETS:-}" ] && read -r -a targets <<<"$QX_BUILD_TARGETS"
+    local step=(cmake --build "$dir" ${targets[@]+--target "${targets[@]}"})
+    if [ "${QX_QUIET_BUILD:-}" = 1 ]; then
+        quietly "$dir/build.log" "${step[@]}"
+    else
+        "${step[@]}"
+    fi
 }
 
 run_tests() {
@@ -87,13 +111,13 @@ package() {
     cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
     cxxflags=${cxxflags//-D_FORTIFY_SOURCE=2/-D_FORTIFY_SOURCE=3}
     ldflags=$(dpkg-buildflags --get LDFLAGS)
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    quietly "$dir/configure.log" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
           -DBUILD_TESTING=OFF -DQUADRIVEX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$cxxflags" \
           -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
-          -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_STRIP="$ROOT/packaging/strip" >/dev/null
+          -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_STRIP="$ROOT/packaging/strip"
     cmake --build "$dir"
     rm -f "$dir"/*.deb
-    (cd "$dir" && cpack >/dev/null)
+    quietly "$dir/cpack.log" bash -c 'cd "$1" && cpack' cpack "$dir"
     local deb
     deb=$(ls "$dir"/*.deb)
     check_package "$deb"
@@ -126,7 +150,7 @@ check_package() {
 # build-fuzz/findings/NAME/ and makes the command fail.
 run_fuzzers() {
     local seconds=$1 failed=0
-    CC=clang-14 CXX=clang++-14 build build-fuzz -DQUADRIVEX_FUZZ=ON >/dev/null
+    CC=clang-14 CXX=clang++-14 QX_QUIET_BUILD=1 build build-fuzz -DQUADRIVEX_FUZZ=ON
     for exe in build-fuzz/fuzzers/*; do
         local name corpus findings log
         name=$(basename "$exe")
@@ -173,6 +197,17 @@ case "${1:-}" in
         export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
         run_tests build-sanitized -DQUADRIVEX_SANITIZE=ON -DQUADRIVEX_BENCHMARKS=OFF
         ;;
+    test-thread)
+        # Only the engine's and the request's test programs, without the
+        # window, the pictures or the benchmarks, which start no threads of
+        # the engine; the time it took is printed, as CI pays it.
+        start=$SECONDS
+        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+        QX_BUILD_TARGETS=qx_thread_tests build build-thread -DQUADRIVEX_SANITIZE_THREAD=ON \
+            -DQUADRIVEX_WINDOW=OFF -DQUADRIVEX_PICTURES=OFF -DQUADRIVEX_BENCHMARKS=OFF
+        ctest --test-dir build-thread -L thread --output-on-failure -j2
+        echo "ThreadSanitizer: $((SECONDS - start)) s (compilazione e prove)"
+        ;;
     calc)
         # The build talks on standard error: standard output is the tool's.
         shift
@@ -199,6 +234,25 @@ case "${1:-}" in
     fuzz)
         run_fuzzers "${2:-60}"
         ;;
+    tidy)
+        # clang-tidy as .clang-tidy says over every source of the compile
+        # database (the build is needed first: Qt's generated headers);
+        # fails when any warning is left.
+        PACKAGES+=(clang-tidy)
+        build build -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+        log=build/tidy.log
+        # g++'s attributes are unknown to clang; a build with warnings as
+        # errors would make that an error beyond what .clang-tidy can turn off.
+        run-clang-tidy-14 -p build -quiet -j2 -extra-arg=-Wno-unknown-attributes "$ROOT/(app|bench|classlib|core|errors|exact|numtext|plot|request|syslocale|tests|tools|ui)/" \
+            >"$log" 2>&1 || true
+        warnings=$(sed -E 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '(warning|error): .*\[[a-z.-]+\]$' | sort -u || true)
+        if [ -n "$warnings" ]; then
+            printf '%s\n' "$warnings"
+            echo "clang-tidy: $(printf '%s\n' "$warnings" | wc -l) avvisi (registro completo: $log)" >&2
+            exit 1
+        fi
+        echo "clang-tidy: nessun avviso"
+        ;;
     format)
         ensure_packages
         # Every C++ file git knows; --check changes nothing and fails on any
@@ -210,7 +264,7 @@ case "${1:-}" in
         fi
         ;;
     *)
-        echo "Uso: $0 run | test | test-sanitized | calc [OPTIONS] K A B N... | screenshot [FILE.png] | bench | package | package-test | fuzz [SECONDS] | format [--check]" >&2
+        echo "Uso: $0 run | test | test-sanitized | test-thread | calc [OPTIONS] K A B N... | screenshot [FILE.png] | bench | package | package-test | fuzz [SECONDS] | tidy | format [--check]" >&2
         exit 2
         ;;
 esac

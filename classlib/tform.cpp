@@ -114,7 +114,7 @@ TForm::TForm(QWidget* owner) : QWidget(owner) {
 }
 
 void TForm::Publish(const QString& name, Handler handler) {
-    handlers_.insert(name, std::move(handler));
+    handlers_.emplace(name, std::move(handler));
 }
 
 void TForm::LoadStoredLayout(const QString& resource) {

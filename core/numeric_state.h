@@ -1,6 +1,8 @@
 // The numbers one compute request works on.  The request fills the entries
-// step by step and the sums' results only when both succeed, so after a
-// failure the fields show how far it got.
+// step by step and each sum's result as soon as that sum succeeds, the
+// inscribed one first, so after a failure the fields show how far it got: a
+// failed circumscribed sum leaves Integral1 filled, a cancelled request
+// leaves both results as they were.
 #pragma once
 
 #include <cstdint>

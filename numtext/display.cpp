@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kWorkingDigits = 18;
 constexpr int kShownDigits = 15;
-constexpr Extended kTenTo17 = 1e17L;
+[[maybe_unused]] constexpr Extended kTenTo17 = 1e17L;  // read by the assertion alone
 constexpr Extended kTenTo18 = 1e18L;
 
 // magnitude = 0.digits × 10^exponent, digits without leading zero.

@@ -258,10 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "'\\x1B]0;x\\x07' is not a valid integer value.\n",
                  1},
         CalcCase{"ControlCharactersOfAnOptionAreEscaped",
-                 {"-p",
-                  "\x1b[2J\xc2\x9b"
-                  "1m\r.gif",
-                  "2", "0", "1", "4"},
+                 // Two literals, so that the hexadecimal escape ends before the 1.
+                 {"-p", std::string("\x1b[2J\xc2\x9b") + "1m\r.gif", "2", "0", "1", "4"},
                  "",
                  "quadrivex-calc: formato dell'immagine sconosciuto: '\\x1B[2J\\u009B1m\\r.gif' (si usi .svg, .png o "
                  ".pdf)\n" +

@@ -7,17 +7,28 @@
 // exponents, where the roundings of k·L and of z = y·log2 e are what shows;
 // the sum rows keep their bits when either instruction's result moves by one
 // unit in the last place.
+//
+// How the rows were derived: each expected value is the unit's own result,
+// taken on an AMD EPYC (x86-64, precision control at 64 bits, round to
+// nearest), and every one of them, Power and sums alike, agrees bit for bit
+// with a model independent of this code: MPFR at 64 bits, each step rounded
+// once as the unit rounds it (ln x as the 64-bit ln 2 times the exact log2 x,
+// rounded; y = ln x · k; z = y · the 64-bit log2 e; m = z rounded to an
+// integer; 2^(z − m) − 1 correctly rounded, plus 1, scaled by 2^m; the
+// abscissa x + h and the running sum power + s rounded at each step, the sum
+// times h at the end).  So a row checks the arithmetic, not merely that it
+// did not change.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/fpu.h"
 #include "core/numeric_state.h"
 #include "core/rules.h"
 #include "core/sums.h"
+#include "tests/model/exact_model.h"
 
 namespace qx {
 namespace {
@@ -28,9 +39,7 @@ std::string Bits(Extended v) {
     return text;
 }
 
-bool SameBits(Extended a, Extended b) {
-    return std::memcmp(&a, &b, 10) == 0;
-}
+using model::SameBits;
 
 struct PowerRow {
     Extended x;

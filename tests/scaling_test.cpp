@@ -1,5 +1,8 @@
 // The layout's integer scaling against values worked out by hand, so that a
 // change of rounding rule cannot hide behind the helpers checking themselves.
+// Each expected value is the exact rational quotient value · numerator /
+// denominator, rounded half away from zero on paper: integer arithmetic
+// alone, so no processor or floating-point unit enters the rows.
 #include <gtest/gtest.h>
 
 #include <QRect>

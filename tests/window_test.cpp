@@ -475,7 +475,7 @@ TEST_F(WindowTest, EnterAndEscapeInAnEditClickNothing) {
 // Undo and Redo take out and put back, and a tooltip says so; the context
 // menu's Paste does the same, and a paste that fits stays Qt's own.
 TEST_F(WindowTest, AHugePasteIsCutToTheLimitAndSaysSo) {
-    const QString huge(10 * 1000 * 1000, QLatin1Char('0'));
+    const QString huge(qsizetype{10} * 1000 * 1000, QLatin1Char('0'));
     const int kept = TEdit::kMaxLength - 2;
     const QString cut = "1" + huge.left(kept) + "5";
     const QString notice =
