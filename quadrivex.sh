@@ -26,6 +26,7 @@ in_caller_dir() {
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
           librsvg2-bin qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool
+          at-spi2-core dbus-x11 gir1.2-atspi-2.0 python3-gi
           desktop-file-utils appstream man-db groff-base dpkg-dev lintian libgmp-dev libmpfr-dev libflint-arb-dev qt6-svg-dev
           clang-14 libclang-rt-14-dev clang-format libreoffice-calc-nogui locales)
 

@@ -38,31 +38,35 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
 }
 
 // What a screen reader says for each box and button: the neighbouring
-// label's words, since the boxes themselves carry none.  Kept out of the
-// stored form, which stays exactly as designed.
+// label's words, since the boxes themselves carry none, and for each box
+// the caption beside it as its label (the "labelled by" relation).  Kept out
+// of the stored form, which stays exactly as designed.
 void TForm1::NameControlsForAssistiveTools() {
     struct Naming {
         QWidget* control;
+        TLabel* caption;
         const char* name;
         const char* description;
     };
     const Naming namings[] = {
-        {Edit1, "Esponente (intero)", "L'esponente intero k della potenza x^k"},
-        {Edit3, "Estremo a", "L'estremo sinistro a dell'intervallo [a,b]"},
-        {Edit4, "Estremo b", "L'estremo destro b dell'intervallo [a,b]"},
-        {Edit5, "Numero dei passi n", "In quanti passi uguali si divide l'intervallo"},
-        {Edit2, "INTEGRALE1, rettangoli inscritti",
+        {Edit1, Label2, "Esponente (intero)", "L'esponente intero k della potenza x^k"},
+        {Edit3, Label5, "Estremo a", "L'estremo sinistro a dell'intervallo [a,b]"},
+        {Edit4, Label6, "Estremo b", "L'estremo destro b dell'intervallo [a,b]"},
+        {Edit5, Label7, "Numero dei passi n", "In quanti passi uguali si divide l'intervallo"},
+        {Edit2, Label3, "INTEGRALE1, rettangoli inscritti",
          "Risultato: la somma dei rettangoli con l'altezza presa "
          "all'estremo sinistro di ogni passo"},
-        {Edit6, "INTEGRALE2, rettangoli circoscritti",
+        {Edit6, Label9, "INTEGRALE2, rettangoli circoscritti",
          "Risultato: la somma dei rettangoli con l'altezza presa "
          "all'estremo destro di ogni passo"},
-        {Button2, "Calcola", "Calcola i due integrali con i valori inseriti"},
-        {Button1, "Esci", "Chiude il programma"},
+        {Button2, nullptr, "Calcola", "Calcola i due integrali con i valori inseriti"},
+        {Button1, nullptr, "Esci", "Chiude il programma"},
     };
     for (const Naming& n : namings) {
         n.control->setAccessibleName(QString::fromUtf8(n.name));
         n.control->setAccessibleDescription(QString::fromUtf8(n.description));
+        // The captions carry no '&', so a buddy adds no shortcut.
+        if (n.caption) n.caption->setBuddy(n.control);
     }
 }
 
