@@ -38,14 +38,14 @@ protected:
 };
 
 TEST_F(RulesRequest, LeftAndRightAreTheWindowsSumsBitForBit) {
-    const EntryTexts requests[] = {{"2", "0", "1", "4"},      {"3", "2", "0", "1000"},    {"-3", "-1.5", "3.3", "13"},
-                                   {"1", "-1.5", "1", "100"}, {"7", "0.1", "2.7", "999"}, {"-2", "0.123", "-0.2", "37"}};
+    const EntryTexts requests[] = {{"2", "0", "1", "4"},        {"3", "2", "0", "1000"},
+                                   {"-3", "-1.5", "3.3", "13"}, {"1", "-1.5", "1", "100"},
+                                   {"7", "0.1", "2.7", "999"},  {"-2", "0.123", "-0.2", "37"}};
     for (const EntryTexts& e : requests) {
         const RulesResult r = ComputeRules(e, {Rule::Left, Rule::Right});
         NumericState s = r.entries;
         const fpu::Scope environment;
-        const std::string expected =
-            "sinistra=" + Bits(InscribedSum(s)) + " destra=" + Bits(CircumscribedSum(s));
+        const std::string expected = "sinistra=" + Bits(InscribedSum(s)) + " destra=" + Bits(CircumscribedSum(s));
         EXPECT_EQ(Outcomes(r), expected) << e.exponent << " " << e.a << " " << e.b << " " << e.n;
     }
 }
@@ -64,8 +64,8 @@ TEST_F(RulesRequest, WorkedByHandWhereEverythingIsExact) {
               "sinistra=0x8p-2 destra=0x8p-2 inferiore=0x0p+0 superiore=0x8p-2 medio=0x0p+0 trapezi=0x8p-2 "
               "parabole:Cavalieri–Simpson richiede un numero pari di passi");
     // Two steps, nodes −1, 0, 1: Simpson is (1 + 0·4 + 1)/3 rounded once.
-    EXPECT_EQ(Outcomes(ComputeRules({"2", "-1", "1", "2"},
-                                    {Rule::Left, Rule::Right, Rule::Lower, Rule::Upper, Rule::Trapezoid, Rule::Simpson})),
+    EXPECT_EQ(Outcomes(ComputeRules({"2", "-1", "1", "2"}, {Rule::Left, Rule::Right, Rule::Lower, Rule::Upper,
+                                                            Rule::Trapezoid, Rule::Simpson})),
               "sinistra=0x8p-3 destra=0x8p-3 inferiore=0x0p+0 superiore=0x8p-2 trapezi=0x8p-3 "
               "parabole=0xa.aaaaaaaaaaaaaabp-4");
 }
