@@ -39,8 +39,7 @@ std::optional<Crossing> CrossingOf(const std::vector<ErrorSample>& samples) {
     for (const ErrorSample& s : samples) {
         if (!Usable(s)) continue;
         const Extended logN = std::log10(static_cast<Extended>(s.steps));
-        if (!previous && Lead(s) >= 0)
-            return Crossing{logN, std::log10(std::fabs(s.method)), s.steps, s.steps, true};
+        if (!previous && Lead(s) >= 0) return Crossing{logN, std::log10(std::fabs(s.method)), s.steps, s.steps, true};
         if (previous && Lead(*previous) < 0 && Lead(s) >= 0) {
             const Extended t = Lead(*previous) / (Lead(*previous) - Lead(s));
             const Extended n0 = std::log10(static_cast<Extended>(previous->steps));

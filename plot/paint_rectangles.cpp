@@ -22,7 +22,11 @@ const RuleLook kLooks[] = {
     {QColor(0x00, 0x86, 0x8a), Qt::SolidLine},  // trapezi: teal
     {QColor(0x8c, 0x51, 0x0a), Qt::DashLine},   // parabole: brown
 };
-constexpr int kFillAlpha = 46;  // of 255: the fills add up where shapes overlap
+// Of 255: the fills add up where shapes overlap, so the more rules the
+// lighter each.
+int FillAlpha(std::size_t rules) {
+    return 12 + static_cast<int>(70 / std::max<std::size_t>(rules, 1));
+}
 
 const RuleLook& LookOf(Rule rule) {
     return kLooks[static_cast<std::size_t>(rule)];
@@ -128,7 +132,9 @@ void PaintFills(QPainter& painter, const Frame& frame, const RectanglePicture& p
     painter.setPen(Qt::NoPen);
     for (const DrawnRule& r : panel.rules) {
         if (!r.drawn) continue;
-        painter.setBrush(RuleFill(r.rule));
+        QColor fill = RuleColour(r.rule);
+        fill.setAlpha(FillAlpha(panel.rules.size()));
+        painter.setBrush(fill);
         for (const Shape& shape : RuleShapes(panel, r.rule, ColumnsOf(frame, panel))) {
             const QPolygonF clipped = ClipPolygon(Outline(frame, shape, true), frame.Area());
             if (clipped.size() > 2) painter.drawPolygon(clipped);
@@ -136,17 +142,32 @@ void PaintFills(QPainter& painter, const Frame& frame, const RectanglePicture& p
     }
 }
 
-// The outlines: the sides and the top, as polylines cut to the plot area.
+// Steps narrower than this (page units on a page 600 high) are outlined as
+// one staircase per rule, without the sides down to the axis that would
+// hide everything else.
+constexpr qreal kNarrowStep = 12;
+
+// All the rule's shapes as one outline, from the axis at its first end along
+// every top to the axis at its last end.
+Shape Joined(const std::vector<Shape>& shapes) {
+    Shape joined;
+    for (const Shape& shape : shapes) joined.top.insert(joined.top.end(), shape.top.begin(), shape.top.end());
+    return joined;
+}
+
+// The outlines: each step's sides and top, or the staircase, as polylines
+// cut to the plot area.
 void PaintOutlines(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale& s) {
     painter.setBrush(Qt::NoBrush);
+    const qreal step = std::fabs(frame.MapX(panel.b) - frame.MapX(panel.a)) / panel.steps;
     for (const DrawnRule& r : panel.rules) {
         if (!r.drawn) continue;
-        // Narrow steps get thinner outlines, so that the fills still show.
-        const qreal step = std::fabs(frame.MapX(panel.b) - frame.MapX(panel.a)) / panel.steps;
-        QPen pen(RuleColour(r.rule), std::clamp<qreal>(step / 5, 1.5 * s.unit, 3 * s.unit), RuleOutline(r.rule));
+        QPen pen(RuleColour(r.rule), std::clamp<qreal>(step / 4, 2 * s.unit, 3 * s.unit), RuleOutline(r.rule));
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
-        for (const Shape& shape : RuleShapes(panel, r.rule, ColumnsOf(frame, panel)))
+        std::vector<Shape> shapes = RuleShapes(panel, r.rule, ColumnsOf(frame, panel));
+        if (step < kNarrowStep * s.unit && !shapes.empty()) shapes = {Joined(shapes)};
+        for (const Shape& shape : shapes)
             for (const QPolygonF& piece : ClipPolyline(Outline(frame, shape, true), frame.Area()))
                 painter.drawPolyline(piece);
     }
@@ -194,7 +215,7 @@ QColor RuleColour(Rule rule) {
 
 QColor RuleFill(Rule rule) {
     QColor fill = LookOf(rule).colour;
-    fill.setAlpha(kFillAlpha);
+    fill.setAlpha(FillAlpha(2));
     return fill;
 }
 

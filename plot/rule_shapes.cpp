@@ -11,7 +11,7 @@
 namespace qx::plot {
 namespace {
 
-constexpr int kArcPieces = 24;       // segments of one parabola arc
+constexpr int kArcPieces = 24;               // segments of one parabola arc
 constexpr std::int64_t kColumnsPerStep = 3;  // narrower steps are drawn per column
 
 // The nodes a, a + h, …, as the sums reach them by repeated addition.
@@ -76,13 +76,26 @@ std::vector<Shape> PerStep(const RectanglePicture& p, Rule rule) {
     for (std::size_t i = 0; i + 1 < x.size(); ++i) {
         const Extended from = x[i], to = x[i + 1];
         switch (rule) {
-        case Rule::Left: shapes.push_back(Box(from, to, Height(from, k))); break;
-        case Rule::Right: shapes.push_back(Box(from, to, Height(to, k))); break;
-        case Rule::Lower: shapes.push_back(Box(from, to, LowestOn(from, to, k))); break;
-        case Rule::Upper: shapes.push_back(Box(from, to, HighestOn(from, to, k))); break;
-        case Rule::Midpoint: shapes.push_back(Box(from, to, Height(middles[i], k))); break;
-        case Rule::Trapezoid: shapes.push_back(Shape{{{from, Height(from, k)}, {to, Height(to, k)}}}); break;
-        case Rule::Simpson: break;
+        case Rule::Left:
+            shapes.push_back(Box(from, to, Height(from, k)));
+            break;
+        case Rule::Right:
+            shapes.push_back(Box(from, to, Height(to, k)));
+            break;
+        case Rule::Lower:
+            shapes.push_back(Box(from, to, LowestOn(from, to, k)));
+            break;
+        case Rule::Upper:
+            shapes.push_back(Box(from, to, HighestOn(from, to, k)));
+            break;
+        case Rule::Midpoint:
+            shapes.push_back(Box(from, to, Height(middles[i], k)));
+            break;
+        case Rule::Trapezoid:
+            shapes.push_back(Shape{{{from, Height(from, k)}, {to, Height(to, k)}}});
+            break;
+        case Rule::Simpson:
+            break;
         }
     }
     return shapes;
@@ -95,13 +108,19 @@ std::vector<Shape> PerStep(const RectanglePicture& p, Rule rule) {
 Extended TopAt(Rule rule, Extended middle, Extended h, std::int32_t k) {
     const Extended before = middle - h / 2, after = middle + h / 2;
     switch (rule) {
-    case Rule::Left: return Height(before, k);
-    case Rule::Right: return Height(after, k);
-    case Rule::Lower: return LowestOn(before, after, k);
-    case Rule::Upper: return HighestOn(before, after, k);
-    case Rule::Trapezoid: return Height(before, k) / 2 + Height(after, k) / 2;
+    case Rule::Left:
+        return Height(before, k);
+    case Rule::Right:
+        return Height(after, k);
+    case Rule::Lower:
+        return LowestOn(before, after, k);
+    case Rule::Upper:
+        return HighestOn(before, after, k);
+    case Rule::Trapezoid:
+        return Height(before, k) / 2 + Height(after, k) / 2;
     case Rule::Midpoint:
-    case Rule::Simpson: break;
+    case Rule::Simpson:
+        break;
     }
     return Height(middle, k);
 }
