@@ -161,6 +161,7 @@ case "${1:-}" in
         ;;
     bench)
         build build >&2
+        build/bench/quadrivex-exact-bench
         build/bench/quadrivex-bench
         if [ -x build/bench/quadrivex-picture-bench ]; then
             echo

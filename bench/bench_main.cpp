@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "core/block_powers.h"
 #include "core/fpu.h"
+#include "core/rules_engine.h"
 #include "core/sums.h"
 #include "core/sums_engine.h"
 #include "core/x87_math.h"
@@ -98,6 +100,21 @@ void Engine(const qx::NumericState& s) {
     sink = state.Integral1 + state.Integral2;
 }
 
+void Rules(const qx::NumericState& s, qx::RuleSet rules) {
+    qx::RulesEngine engine(s, rules);
+    engine.Wait();
+    long double total = 0;
+    for (qx::Rule r : qx::kAllRules)
+        if (rules.Has(r) && engine.Outcome(r).value) total += *engine.Outcome(r).value;
+    sink = total;
+}
+
+qx::RuleSet NodeRules() {
+    qx::RuleSet rules = qx::RuleSet::All();
+    rules.Remove(qx::Rule::Midpoint);
+    return rules;
+}
+
 struct Row {
     const char* label;
     qx::NumericState request;
@@ -112,6 +129,19 @@ void Measure(const Row& row) {
     std::printf("%-28s %10.2f %12.2f %10.2f %9.2fx %9.2fx   %6.2f %6.2f %6.2f\n", row.label, 1e9 * reference.wall / n,
                 1e9 * workers.wall / n, 1e9 * engine.wall / n, reference.wall / engine.wall, workers.wall / engine.wall,
                 1e9 * reference.cpu / n, 1e9 * workers.cpu / n, 1e9 * engine.cpu / n);
+    std::fflush(stdout);
+}
+
+// The node rules together and all seven against the two sums, in one run.
+void MeasureRules(const Row& row) {
+    const double n = row.request.Steps;
+    const Time sums = Seconds(row.runs, [&] { Engine(row.request); });
+    const Time nodes = Seconds(row.runs, [&] { Rules(row.request, NodeRules()); });
+    const Time all = Seconds(row.runs, [&] { Rules(row.request, qx::RuleSet::All()); });
+    std::printf("%-28s %10.2f %10.2f %10.2f %9.2fx %9.2fx   %6.2f %6.2f %6.2f   %5.2fx %5.2fx\n", row.label,
+                1e9 * sums.wall / n, 1e9 * nodes.wall / n, 1e9 * all.wall / n, nodes.wall / sums.wall,
+                all.wall / sums.wall, 1e9 * sums.cpu / n, 1e9 * nodes.cpu / n, 1e9 * all.cpu / n, nodes.cpu / sums.cpu,
+                all.cpu / sums.cpu);
     std::fflush(stdout);
 }
 
@@ -166,23 +196,39 @@ void PerPowerOnOneThread() {
                 1e9 * floor.wall / count, 1e9 * kernel.wall / count);
 }
 
-}  // namespace
-
-int main() {
-    const qx::fpu::Scope environment;
-    // Memory first, so that the peak is the engine's and not the benchmark's.
-    PeakMemoryAtTheLargestRequest();
-    PerPowerOnOneThread();
+template <std::size_t N>
+void TwoSums(const Row (&rows)[N]) {
     std::printf("\nns per step, both sums:\n");
     std::printf("%-28s %10s %12s %10s %10s %10s   %s\n", "request", "reference", "two workers", "engine", "vs ref",
                 "vs workers", "processor ns (all threads): ref, workers, engine");
+    for (const Row& row : rows) Measure(row);
+    std::printf("(wall clock, best of 3 runs, one run at 10^8; \"apart\": the two sums' abscissae never agree)\n");
+}
+
+}  // namespace
+
+// With the argument "rules", only the rules' table.
+int main(int argc, char** argv) {
+    const qx::fpu::Scope environment;
+    const bool rulesOnly = argc > 1 && std::string_view(argv[1]) == "rules";
     const Row rows[] = {
         {"k=3 [0, 2] n=10^7", Request(3, 0, 2, 10'000'000), 3},
         {"k=3 [0, 2] n=10^8", Request(3, 0, 2, 100'000'000), 1},
         {"k=3 [2, 0] n=10^7 (apart)", Request(3, 2, 0, 10'000'000), 3},
         {"k=-2 [-1.5, 2.5] n=10^7", Request(-2, -1.5L, 2.5L, 10'000'000), 3},
     };
-    for (const Row& row : rows) Measure(row);
-    std::printf("(wall clock, best of 3 runs, one run at 10^8; \"apart\": the two sums' abscissae never agree)\n");
+    if (!rulesOnly) {
+        // Memory first, so that the peak is the engine's and not the benchmark's.
+        PeakMemoryAtTheLargestRequest();
+        PerPowerOnOneThread();
+        TwoSums(rows);
+    }
+    std::printf("\nns per step, the rules on the engine (node rules: all but the midpoints; tutte: all seven):\n");
+    std::printf("%-28s %10s %10s %10s %10s %10s   %s\n", "request", "two sums", "node rules", "tutte", "nodes/sums",
+                "tutte/sums", "processor ns (all threads): sums, nodes, tutte; nodes/sums, tutte/sums");
+    for (const Row& row : rows) MeasureRules(row);
+    std::printf(
+        "(wall clock, best of 3 runs, one run at 10^8; on a machine shared with other work compare the\n"
+        " processor ratios, which the wall clock matches when the engine has both cores)\n");
     return 0;
 }

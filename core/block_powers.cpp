@@ -75,16 +75,19 @@ inline Extended RaiseByLn(Extended ln, Extended k) {
 
 }  // namespace
 
-bool PowersOfChain(Extended x, Extended step, std::int64_t count, std::int32_t exponent, Extended* powers) {
-    if (count <= 0) return false;
+ChainPowers PowersAlong(ChainPoint from, Extended step, std::int64_t count, std::int32_t exponent, Extended* powers) {
+    ChainPowers result;
+    Extended x = NextSample(from, step);
+    result.first = x;
     if (exponent == 0) {
+        for (std::int64_t i = 1; i < count; ++i) x = NextAbscissa(x, step);
         std::fill(powers, powers + count, Extended{1});
-        return false;
+        result.last = x;
+        return result;
     }
     const Extended k = static_cast<Extended>(exponent);
     const bool odd = (exponent & 1) != 0;
     bool zero = false;
-    x = x + step;
     unsigned kindNext = KindOf(x);
     Extended lnNext = LnOfMagnitude(x, kindNext);
     for (std::int64_t i = 0; i < count; ++i) {
@@ -93,7 +96,7 @@ bool PowersOfChain(Extended x, Extended step, std::int64_t count, std::int32_t e
         // The logarithm of the next abscissa goes out before the exponential
         // of this one, so that the unit's microcode for the two overlaps.
         if (i + 1 < count) {
-            x = x + step;
+            x = NextAbscissa(x, step);
             kindNext = KindOf(x);
             lnNext = LnOfMagnitude(x, kindNext);
         }
@@ -107,7 +110,14 @@ bool PowersOfChain(Extended x, Extended step, std::int64_t count, std::int32_t e
         }
         powers[i] = r;
     }
-    return zero && exponent < 0;
+    result.pole = zero && exponent < 0;
+    result.last = x;
+    return result;
+}
+
+bool PowersOfChain(Extended x, Extended step, std::int64_t count, std::int32_t exponent, Extended* powers) {
+    if (count <= 0) return false;
+    return PowersAlong({x, true}, step, count, exponent, powers).pole;
 }
 
 }  // namespace qx

@@ -11,15 +11,24 @@
 
 #include <cstdint>
 
+#include "core/abscissa.h"
 #include "core/extended.h"
 
 namespace qx {
 
-// Stores into powers[0, count) the powers x_i^exponent of the abscissae
-// x_i = x_(i−1) + step, x_0 = `x` excluded: the first power is that of
-// x + step.  Returns true if one of them is the pole (0 with a negative
-// exponent); such entries are 0.  Overflow leaves the unit's sticky flag, as
-// Power's does; the caller checks.
+struct ChainPowers {
+    bool pole = false;   // one abscissa was 0 with a negative exponent; its entry is 0
+    Extended first = 0;  // the first and the last abscissa powered
+    Extended last = 0;
+};
+
+// Stores into powers[0, count) the powers x_i^exponent of the next `count`
+// abscissae of the chain at `from` (core/abscissa.h), count ≥ 1.  Overflow
+// leaves the unit's sticky flag, as Power's does; the caller checks.
+ChainPowers PowersAlong(ChainPoint from, Extended step, std::int64_t count, std::int32_t exponent, Extended* powers);
+
+// The same from a chain that has read `x`: the first power is that of x + step.
+// Returns true for the pole.
 bool PowersOfChain(Extended x, Extended step, std::int64_t count, std::int32_t exponent, Extended* powers);
 
 }  // namespace qx

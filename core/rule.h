@@ -52,6 +52,7 @@ public:
     static constexpr RuleSet All() { return RuleSet{(1u << kAllRules.size()) - 1}; }
 
     constexpr void Add(Rule r) { bits_ |= Bit(r); }
+    constexpr void Remove(Rule r) { bits_ &= ~Bit(r); }
     constexpr bool Has(Rule r) const { return (bits_ & Bit(r)) != 0; }
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr bool operator==(const RuleSet&) const = default;

@@ -20,14 +20,19 @@ inline bool EvenPositive(std::int32_t exponent) {
     return exponent > 0 && (exponent & 1) == 0;
 }
 
-// Ends u, v and their powers pu, pv.
-inline Extended StepMinimum(Extended u, Extended v, Extended pu, Extended pv, std::int32_t exponent) {
-    if (EvenPositive(exponent) && StepHoldsZero(u, v)) return 0;
+// The smaller and the larger of the powers pu, pv at a step's two ends.
+inline Extended LowerEnd(Extended pu, Extended pv) {
     return pv < pu ? pv : pu;
 }
 
 inline Extended StepMaximum(Extended pu, Extended pv) {
     return pv > pu ? pv : pu;
+}
+
+// Ends u, v and their powers pu, pv.
+inline Extended StepMinimum(Extended u, Extended v, Extended pu, Extended pv, std::int32_t exponent) {
+    if (EvenPositive(exponent) && StepHoldsZero(u, v)) return 0;
+    return LowerEnd(pu, pv);
 }
 
 }  // namespace qx

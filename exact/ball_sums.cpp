@@ -28,7 +28,7 @@ private:
 
 constexpr std::int64_t kDirectTerms = 8;  // fewer terms than this: add them one by one
 
-// Σ_{i<m} (u + i·v)^k for u, v > 0 and k < 0.
+// Σ_{i<m} (u + i·v)^k for u, v > 0 (k ≠ 0).
 void PositiveSum(arb_t out, const mpz_class& u, const mpz_class& v, std::int64_t m, std::int32_t k, slong prec) {
     arb_zero(out);
     if (m <= 0) return;
@@ -62,7 +62,7 @@ void PositiveSum(arb_t out, const mpz_class& u, const mpz_class& v, std::int64_t
     arb_mul(out, out, scale.get(), prec);
 }
 
-// Σ_{i<m} (u + i·v)^k for k < 0, samples of either sign (none 0).
+// Σ_{i<m} (u + i·v)^k, samples of either sign (none 0 for k < 0).
 void SignedSum(arb_t out, mpz_class u, mpz_class v, std::int64_t m, std::int32_t k, slong prec) {
     bool negate = false;
     if (v < 0) {  // (u + i·v)^k = (−1)^k (−u + i·(−v))^k
@@ -79,7 +79,14 @@ void SignedSum(arb_t out, mpz_class u, mpz_class v, std::int64_t m, std::int32_t
     Ball upper;
     PositiveSum(out, -(u + v * mpz_class(static_cast<long>(below - 1))), v, below, k, prec);
     if (k % 2 != 0) arb_neg(out, out);
-    PositiveSum(upper.get(), u + v * mpz_class(static_cast<long>(below)), v, m - below, k, prec);
+    // A sample on 0 (only for k > 0 here) adds 0, and ζ(s, 0) is not defined.
+    mpz_class start = u + v * mpz_class(static_cast<long>(below));
+    std::int64_t rest = m - below;
+    if (start == 0 && rest > 0) {
+        start += v;
+        --rest;
+    }
+    PositiveSum(upper.get(), start, v, rest, k, prec);
     arb_add(out, out, upper.get(), prec);
     if (negate) arb_neg(out, out);
 }

@@ -1,9 +1,9 @@
 // The exact rule and the exact integral as Arb balls at a working
 // precision, for the requests whose rational is too large to write out
-// (k < 0 with many steps).  Σ_{i<m} (q + i)^k is ζ(−k, q) − ζ(−k, q + m)
-// for k ≤ −2 and ψ(q + m) − ψ(q) for k = −1 (Hurwitz zeta, digamma), with
-// samples of one sign (the negative ones reflected).  Every sample must
-// miss 0.
+// (k < 0 with many steps, k ≥ 0 beyond the closed forms' bounds).
+// Σ_{i<m} (q + i)^k is ζ(−k, q) − ζ(−k, q + m) for k ≠ −1 and ψ(q + m) − ψ(q)
+// for k = −1 (Hurwitz zeta, digamma), over samples of one sign (the negative
+// ones reflected).  For k < 0 every sample must miss 0.
 #pragma once
 
 #include <arb.h>

@@ -1,6 +1,8 @@
 #include "exact/exact_rules.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -13,11 +15,15 @@ namespace qx::exact {
 namespace {
 
 constexpr std::size_t kMaxFractionDigits = 40;
-// 40 decimal digits need at most 133 bits; a value with more is not looked at.
-constexpr std::size_t kMaxFractionBits = 140;
+// Beyond the rational's bounds a k ≥ 0 goes to the balls up to this k: Arb's
+// ζ(−k, q) costs about k² and loses about k bits to cancellation.
+constexpr std::int32_t kMaxBallPower = 512;
+// Fractions and powers of two larger than this many bits are not written out
+// to be measured (40 digits are at most 133 bits once reduced).
+constexpr std::size_t kMaxFractionWork = 1 << 20;
 
 // The exact rule: a rational q · 2^shift where it can be written out, else
-// the plan for a ball (k < 0), else why not.
+// the plan for a ball (k < 0, or k ≤ kMaxBallPower), else why not.
 struct ExactRule {
     enum class Kind { Rational, Ball, Pole, Unavailable };
     Kind kind = Kind::Rational;
@@ -77,7 +83,7 @@ ExactRule Evaluate(Rule rule, const Request& r) {
         e.shift = shift;
         return e;
     }
-    if (r.k < 0) {
+    if (r.k < 0 || r.k <= kMaxBallPower) {
         e.kind = ExactRule::Kind::Ball;
         return e;
     }
@@ -87,17 +93,18 @@ ExactRule Evaluate(Rule rule, const Request& r) {
 }
 
 std::string FractionText(const mpq_class& q, long shift) {
-    const std::size_t bits = mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2) +
-                             static_cast<std::size_t>(std::abs(shift));
-    if (bits > kMaxFractionBits) return {};
-    mpq_class exact = q;
+    const std::size_t bits = mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2);
+    if (bits > kMaxFractionWork || static_cast<std::size_t>(std::abs(shift)) > kMaxFractionWork) return {};
+    mpq_class exact = q;  // the power of two may still cancel: both keep the fraction reduced
     if (shift >= 0) {
         mpq_mul_2exp(exact.get_mpq_t(), exact.get_mpq_t(), static_cast<mp_bitcnt_t>(shift));
     } else {
         mpq_div_2exp(exact.get_mpq_t(), exact.get_mpq_t(), static_cast<mp_bitcnt_t>(-shift));
     }
-    const mpz_class magnitude = abs(exact.get_num());
-    std::string digits = magnitude.get_str();
+    // sizeinbase may say one digit too many, never too few
+    if (mpz_sizeinbase(exact.get_num_mpz_t(), 10) + mpz_sizeinbase(exact.get_den_mpz_t(), 10) > kMaxFractionDigits + 2)
+        return {};
+    const std::string digits = mpz_class(abs(exact.get_num())).get_str();
     const bool whole = exact.get_den() == 1;
     const std::string den = whole ? std::string() : exact.get_den().get_str();
     if (digits.size() + den.size() > kMaxFractionDigits) return {};
@@ -114,8 +121,32 @@ Request MakeRequest(std::int32_t k, Extended a, Extended b, std::int32_t n) {
     return {k, a, b, Grid(a, b, n)};
 }
 
+// The exact rule as a ball at each working precision, made once: both
+// parts of the split need it, and each Ziv loop usually stops at the first.
+class RuleBalls {
+public:
+    RuleBalls(const ExactRule& e, const Request& r) : e_(e), r_(r) {}
+    arb_srcptr At(slong prec) {
+        std::unique_ptr<Ball>& ball = balls_[prec];
+        if (!ball) {
+            ball = std::make_unique<Ball>();
+            if (e_.kind == ExactRule::Kind::Rational) {
+                BallRational(ball->get(), e_.q, e_.shift, prec);
+            } else {
+                BallRule(ball->get(), e_.plan.terms, r_.grid, r_.k, prec);
+            }
+        }
+        return ball->get();
+    }
+
+private:
+    const ExactRule& e_;
+    const Request& r_;
+    std::map<slong, std::unique_ptr<Ball>> balls_;
+};
+
 // computed − exact rule
-Outcome RoundingError(const ExactRule& e, Extended computed, const Request& r) {
+Outcome RoundingError(const ExactRule& e, Extended computed, RuleBalls& rule) {
     if (!std::isfinite(computed)) return {Status::Unavailable, 0};
     if (e.kind == ExactRule::Kind::Rational) {
         // computed = c · 2^shift exactly, c rational
@@ -131,10 +162,8 @@ Outcome RoundingError(const ExactRule& e, Extended computed, const Request& r) {
     }
     const Grid dyadic(computed, 0, 1);
     return FromBall(ZivRound([&](Ball& x, slong prec) {
-        Ball rule;
-        BallRule(rule.get(), e.plan.terms, r.grid, r.k, prec);
         BallRational(x.get(), mpq_class(dyadic.alpha), dyadic.exponent, prec);
-        arb_sub(x.get(), x.get(), rule.get(), prec);
+        arb_sub(x.get(), x.get(), rule.At(prec), prec);
     }));
 }
 
@@ -153,20 +182,14 @@ mpq_class RationalIntegral(const Grid& g, std::int32_t k) {
 }
 
 // exact rule − exact integral
-Outcome MethodError(const ExactRule& e, const Request& r) {
+Outcome MethodError(const ExactRule& e, const Request& r, RuleBalls& rule) {
     if (r.k <= -1 && std::min(r.a, r.b) <= 0 && std::max(r.a, r.b) >= 0) return {Status::NoFiniteIntegral, 0};
     if (r.a == r.b) return {Status::Finite, 0};
     if (e.kind == ExactRule::Kind::Rational && r.k != -1)
         return RoundRational(e.q - RationalIntegral(r.grid, r.k), e.shift);
     return FromBall(ZivRound([&](Ball& x, slong prec) {
-        Ball integral;
-        if (e.kind == ExactRule::Kind::Rational) {
-            BallRational(x.get(), e.q, e.shift, prec);
-        } else {
-            BallRule(x.get(), e.plan.terms, r.grid, r.k, prec);
-        }
-        BallIntegral(integral.get(), r.grid, r.k, prec);
-        arb_sub(x.get(), x.get(), integral.get(), prec);
+        BallIntegral(x.get(), r.grid, r.k, prec);
+        arb_sub(x.get(), rule.At(prec), x.get(), prec);
     }));
 }
 
@@ -211,8 +234,9 @@ ErrorSplit SplitError(Rule rule, Extended computed, std::int32_t k, Extended a, 
         split.method = split.rounding = Failed(e);
         return split;
     }
-    split.method = MethodError(e, r);
-    split.rounding = RoundingError(e, computed, r);
+    RuleBalls balls(e, r);
+    split.method = MethodError(e, r, balls);
+    split.rounding = RoundingError(e, computed, balls);
     return split;
 }
 

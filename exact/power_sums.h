@@ -16,13 +16,16 @@
 
 namespace qx::exact {
 
-// The closed form's limits: k ≤ kMaxClosedPower and k · bits ≤ kMaxPowerBits,
-// where bits is the size of the largest |u + i·v|; these keep one rule well
-// under 0.1 s (the cost is about k² products of numbers of up to k · bits).
+// The closed form's limits: k ≤ kMaxClosedPower and k² · bits ≤
+// kMaxClosedWork, where bits is the size of the largest |u + i·v|: about k
+// products of numbers of up to k · bits, which keeps one rule well under
+// 0.1 s.
 inline constexpr int kMaxClosedPower = 256;
-inline constexpr long kMaxPowerBits = 1L << 22;
-// Term by term: at most this many terms, and m · |k| · bits ≤ kMaxPowerBits.
+inline constexpr long kMaxClosedWork = 1L << 24;
+// Term by term: at most this many terms, and m · |k| · bits (the size of the
+// sum's numerator and denominator together) ≤ kMaxDirectBits.
 inline constexpr std::int64_t kMaxDirectTerms = 4096;
+inline constexpr long kMaxDirectBits = 1L << 18;
 
 // Σ_{i<m} i^j for j = 0 … k (with 0^0 = 1), for one m, made once and kept:
 // the terms of one rule often share m.

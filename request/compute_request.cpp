@@ -38,6 +38,8 @@ void RunSums(NumericState& state, LongRequestWaiter* waiter) {
 
 }  // namespace
 
+RunningRequest::RunningRequest(SumsEngine& engine) : engine_(engine.Rules()) {}
+
 double RunningRequest::Progress() const {
     return engine_.Progress();
 }

@@ -13,13 +13,15 @@
 
 namespace qx {
 
+class RulesEngine;
 class SumsEngine;
 
 // A long request while it runs, as whoever waits for it sees it: how far it
 // is, a way to stop it, and a wait that can time out.
 class RunningRequest {
 public:
-    explicit RunningRequest(SumsEngine& engine) : engine_(engine) {}
+    explicit RunningRequest(RulesEngine& engine) : engine_(engine) {}
+    explicit RunningRequest(SumsEngine& engine);
 
     // Share of the work done, 0 to 1.
     double Progress() const;
@@ -32,7 +34,7 @@ public:
     bool Finished() const;
 
 private:
-    SumsEngine& engine_;
+    RulesEngine& engine_;
 };
 
 // How a caller spends the time of a long request: showing progress, and

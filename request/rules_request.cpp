@@ -3,6 +3,7 @@
 #include "core/abscissa.h"
 #include "core/fpu.h"
 #include "core/rules.h"
+#include "core/rules_engine.h"
 #include "errors/errors.h"
 #include "request/texts.h"
 
@@ -25,21 +26,54 @@ RuleValue OnTheReference(Rule rule, const NumericState& state) {
     return value;
 }
 
+RuleValue FromTheEngine(Rule rule, const RulesEngine& engine) {
+    RuleValue value{rule, std::nullopt, {}};
+    const RuleOutcome& outcome = engine.Outcome(rule);
+    if (!outcome.error) {
+        value.value = outcome.value;
+        return value;
+    }
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const Exception& e) {
+        value.error = e.Message();
+    }
+    return value;
+}
+
+// The rules that can run, on both cores; the others keep their refusals.
+void RunOnTheEngine(RulesResult& result, LongRequestWaiter* waiter) {
+    RuleSet runnable;
+    for (const RuleValue& v : result.rules)
+        if (v.error.empty()) runnable.Add(v.rule);
+    RulesEngine engine(result.entries, runnable);
+    if (waiter) {
+        RunningRequest request(engine);
+        waiter->Wait(request);
+    }
+    engine.Wait();
+    if (engine.Cancelled()) throw EAbort();
+    for (RuleValue& v : result.rules)
+        if (runnable.Has(v.rule)) v = FromTheEngine(v.rule, engine);
+}
+
 }  // namespace
 
-RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWaiter* /*waiter*/) {
+RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWaiter* waiter) {
     const fpu::Scope environment;
     RulesResult result;
     ReadEntries(result.entries, entries);
     // No steps, or a width beyond the range, leaves every rule without a
     // value: the whole request fails, as in the window.
     StepWidth(result.entries);
-    for (Rule rule : kAllRules) {
-        if (!rules.Has(rule)) continue;
-        const std::string refusal = RefusalOf(rule, result.entries);
-        result.rules.push_back(refusal.empty() ? OnTheReference(rule, result.entries)
-                                               : RuleValue{rule, std::nullopt, refusal});
+    for (Rule rule : kAllRules)
+        if (rules.Has(rule)) result.rules.push_back({rule, std::nullopt, RefusalOf(rule, result.entries)});
+    if (result.entries.Steps >= kStepsForWorkers) {
+        RunOnTheEngine(result, waiter);
+        return result;
     }
+    for (RuleValue& v : result.rules)
+        if (v.error.empty()) v = OnTheReference(v.rule, result.entries);
     return result;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/fpu.h"
+#include "core/rules.h"
+#include "core/rules_engine.h"
 #include "core/sums.h"
 #include "core/sums_engine.h"
 #include "errors/errors.h"
@@ -92,6 +94,62 @@ NumericState Request(std::int32_t k, Extended a, Extended b, std::int32_t n) {
     return {.A = a, .B = b, .Exponent = k, .Steps = n};
 }
 
+// Every rule (Cavalieri–Simpson only for an even n) as "name bits" or
+// "name error", each rule's outcome on its own.
+RuleSet EveryRuleFor(const NumericState& s) {
+    RuleSet rules = RuleSet::All();
+    if (s.Steps % 2 != 0) rules.Remove(Rule::Simpson);
+    return rules;
+}
+
+std::string RuleText(Rule rule, const std::optional<Extended>& value, const std::exception_ptr& error) {
+    char text[64] = "";
+    if (value) std::snprintf(text, sizeof text, "%La", *value);
+    return std::string(RuleName(rule)) + " " + (error ? ErrorName(error) : text) + "\n";
+}
+
+std::string RulesOnTheReference(const NumericState& s) {
+    const fpu::Scope environment;
+    std::string out;
+    for (Rule rule : kAllRules) {
+        if (!EveryRuleFor(s).Has(rule)) continue;
+        try {
+            out += RuleText(rule, RuleResult(rule, s), nullptr);
+        } catch (...) {
+            out += RuleText(rule, std::nullopt, std::current_exception());
+        }
+    }
+    return out;
+}
+
+// Also the error of a start that leaves every rule without a value.
+std::string RulesOnTheEngine(const NumericState& s, std::int32_t blockSteps, RuleSet rules) {
+    const fpu::Scope environment;
+    std::string out;
+    try {
+        RulesEngine engine(s, rules, blockSteps);
+        engine.Wait();
+        for (Rule rule : kAllRules) {
+            if (!rules.Has(rule)) continue;
+            const RuleOutcome& o = engine.Outcome(rule);
+            out += RuleText(rule, o.value, o.error);
+        }
+    } catch (...) {
+        out += ErrorName(std::current_exception());
+    }
+    return out;
+}
+
+std::string RulesOnTheReferenceOrItsStart(const NumericState& s) {
+    try {
+        const fpu::Scope environment;
+        StepWidth(s);
+    } catch (...) {
+        return ErrorName(std::current_exception());
+    }
+    return RulesOnTheReference(s);
+}
+
 // The first step at which the inscribed chain meets the circumscribed one
 // shifted by a step, or −1 if they never do.
 std::int64_t FirstAgreement(const NumericState& s) {
@@ -125,11 +183,31 @@ TEST_P(SameAsTheReference, BitForBitAtEveryBlockSize) {
     const NumericState s = Request(c.k, c.a, c.b, c.n);
     const Outcome reference = OnTheReference(s);
     EXPECT_EQ(reference.error, c.error);
+    const std::string rules = RulesOnTheReferenceOrItsStart(s);
     for (const std::int32_t block : {1, 2, 3, 5, 16, 1000, kDefaultBlockSteps}) {
         const Outcome engine = OnTheEngine(s, block);
         EXPECT_TRUE(engine == reference) << "blocks of " << block << ": " << Describe(engine) << " instead of "
                                          << Describe(reference);
+        EXPECT_EQ(RulesOnTheEngine(s, block, EveryRuleFor(s)), rules) << "blocks of " << block;
     }
+}
+
+// Each rule asked alone, and the node rules without the midpoints: what one
+// rule's loops do must not hang on which others run.
+TEST_P(SameAsTheReference, EachRuleAloneAndTheNodeRulesTogether) {
+    const NumericState s = Request(GetParam().k, GetParam().a, GetParam().b, GetParam().n);
+    const std::string all = RulesOnTheReferenceOrItsStart(s);
+    if (all.find('\n') == std::string::npos) return;  // no rule starts at all
+    std::string alone;
+    for (Rule rule : kAllRules)
+        if (EveryRuleFor(s).Has(rule)) alone += RulesOnTheEngine(s, 3, {rule});
+    EXPECT_EQ(alone, all);
+    RuleSet nodes = EveryRuleFor(s);
+    nodes.Remove(Rule::Midpoint);
+    std::string withoutMidpoints = all;
+    const std::size_t at = all.find("medio ");
+    withoutMidpoints.erase(at, all.find('\n', at) + 1 - at);
+    EXPECT_EQ(RulesOnTheEngine(s, 3, nodes), withoutMidpoints);
 }
 
 const Extended kTiny = std::numeric_limits<Extended>::denorm_min();
@@ -179,7 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"ProductOverflows", 1, 0, 1e2500L, 1000, kOverflow},
         EngineCase{"AbscissaOverflows", 1, -1e4932L, 0, 1, kOverflow},
         EngineCase{"InscribedOverflowsCircumscribedHitsPole", -1, -2 * kTiny, 0, 2, kOverflow},
-        EngineCase{"InscribedHitsPoleCircumscribedOverflows", -1, 0, 2 * kTiny, 2, kPole}),
+        EngineCase{"InscribedHitsPoleCircumscribedOverflows", -1, 0, 2 * kTiny, 2, kPole},
+        // Steps across 0 for the lower and upper sums, the midpoints' own
+        // pole, and Cavalieri–Simpson's pairs across block edges.
+        EngineCase{"EvenPowerAcrossZero", 2, -1.3L, 2.7L, 101, ""},
+        EngineCase{"EvenPowerZeroAtANode", 4, -1, 1, 64, ""},
+        EngineCase{"HugeEvenPowerAcrossZero", 1000, -1.01L, 1.02L, 77, ""},
+        EngineCase{"OddNegativePowerAcrossZero", -3, -1.3L, 2.7L, 100, ""},
+        EngineCase{"PoleAtAMidpointOnly", -1, -1, 1, 3, ""},
+        EngineCase{"SimpsonAcrossBlocks", 5, -0.3L, 1.7L, 2 * kDefaultBlockSteps + 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The table's chain cases are what their names say.
@@ -215,7 +301,10 @@ TEST(SumsEngine, RandomRequestsWithTinyBlocks) {
         const auto block = static_cast<std::int32_t>(1 + random() % 23);
         const Outcome reference = OnTheReference(s);
         const Outcome engine = OnTheEngine(s, block);
-        if (engine == reference) continue;
+        const std::string rules = RulesOnTheReferenceOrItsStart(s);
+        const std::string rulesOnTheEngine = RulesOnTheEngine(s, block, EveryRuleFor(s));
+        if (engine == reference && rules == rulesOnTheEngine) continue;
+        EXPECT_EQ(rulesOnTheEngine, rules);
         ++failures;
         ADD_FAILURE() << "k=" << s.Exponent << " a=" << static_cast<double>(s.A) << " b=" << static_cast<double>(s.B)
                       << " n=" << s.Steps << " blocks of " << block << ": " << Describe(engine) << " instead of "
@@ -232,6 +321,18 @@ TEST(SumsEngine, CancelStoresNothing) {
     EXPECT_EQ(outcome.error, "EAbort");
     EXPECT_EQ(std::memcmp(outcome.integral1, &kMarker, 10), 0);
     EXPECT_EQ(std::memcmp(outcome.integral2, &kMarker, 10), 0);
+}
+
+// The window's request is over at the inscribed sum's error: the engine
+// does not run the circumscribed sum on to the end first.
+TEST(SumsEngine, AFailedInscribedSumEndsTheRequest) {
+    const Outcome outcome = RunRequest(Request(-1, 0, 1, 2'000'000'000), [](NumericState& state) {
+        SumsEngine engine(state);
+        engine.Wait();
+        EXPECT_LT(engine.Progress(), 0.01);
+        engine.StoreInto(state);
+    });
+    EXPECT_EQ(outcome.error, kPole);
 }
 
 TEST(SumsEngine, ProgressReachesOne) {

@@ -3,6 +3,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -106,6 +107,57 @@ TEST_F(RulesRequest, RequestWideErrorsAsInTheWindow) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Il numero dei passi n deve essere positivo");
     }
+}
+
+// Waits as the tool does: watches the progress, and gives up at once when
+// told to, as "Annulla" and Ctrl-C do.
+class WatchingWaiter : public LongRequestWaiter {
+public:
+    explicit WatchingWaiter(bool cancel) : cancel_(cancel) {}
+    void Wait(RunningRequest& request) override {
+        called = true;
+        if (cancel_) request.Cancel();
+        while (!request.WaitFor(std::chrono::milliseconds(1))) {
+            const double now = request.Progress();
+            EXPECT_GE(now, last);
+            EXPECT_LE(now, 1.0);
+            last = now;
+        }
+        EXPECT_TRUE(request.Finished());
+        if (!cancel_) {
+            EXPECT_EQ(request.Progress(), 1.0);
+        }
+    }
+    bool called = false;
+    double last = 0;
+
+private:
+    bool cancel_;
+};
+
+TEST_F(RulesRequest, ALongRequestShowsProgressAndCanBeCancelled) {
+    WatchingWaiter cancelling(true);
+    EXPECT_THROW(ComputeRules({"3", "0", "2", "2000000000"}, RuleSet::All(), &cancelling), EAbort);
+    EXPECT_TRUE(cancelling.called);
+
+    // Cavalieri–Simpson's refusal stays a refusal on both cores.
+    WatchingWaiter watching(false);
+    const RulesResult r =
+        ComputeRules({"2", "0", "1", std::to_string(kStepsForWorkers + 1)}, RuleSet::All(), &watching);
+    EXPECT_TRUE(watching.called);
+    ASSERT_EQ(r.rules.size(), kAllRules.size());
+    for (const RuleValue& v : r.rules) {
+        EXPECT_EQ(v.value.has_value(), v.rule != Rule::Simpson) << RuleName(v.rule);
+        if (v.value) {
+            EXPECT_NEAR(static_cast<double>(*v.value), 1.0 / 3, 1e-5) << RuleName(v.rule);
+        }
+    }
+    EXPECT_EQ(r.rules.back().error, "Cavalieri–Simpson richiede un numero pari di passi");
+
+    // Short requests never reach the waiter.
+    WatchingWaiter unused(true);
+    ComputeRules({"2", "0", "1", "1000"}, RuleSet::All(), &unused);
+    EXPECT_FALSE(unused.called);
 }
 
 }  // namespace
