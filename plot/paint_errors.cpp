@@ -119,16 +119,16 @@ void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, c
     painter.setPen(pen);
     const QPolygonF line{QPointF(frame.MapX(from.x), frame.MapY(from.y)), QPointF(frame.MapX(to.x), frame.MapY(to.y))};
     for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) painter.drawPolyline(piece);
-    // The label under the slope's middle, kept inside the plot area.
+    // The label under the slope's far end, clear of the data it starts on,
+    // kept inside the plot area.
     painter.setFont(PictureFont(s.smallText));
     painter.setPen(RuleColour(rule.rule));
     const QString text = QString::fromStdString(SlopeText(rule.rule));
     const QRectF area = frame.Area();
-    const QPointF middle = (line[0] + line[1]) / 2;
+    const QPointF end = line[1];
     const qreal width = EstimatedWidth(SlopeText(rule.rule), s.smallText);
-    const qreal x = std::clamp(middle.x() - width / 2, area.left() + 4 * s.unit, area.right() - width);
-    const qreal y =
-        std::clamp(middle.y() + 1.8 * s.smallText, area.top() + s.smallText * 1.2, area.bottom() - 4 * s.unit);
+    const qreal x = std::clamp(end.x() - width * 0.3, area.left() + 4 * s.unit, area.right() - width);
+    const qreal y = std::clamp(end.y() + 2 * s.smallText, area.top() + s.smallText * 1.2, area.bottom() - 4 * s.unit);
     painter.drawText(QPointF(x, y), text);
 }
 
