@@ -222,7 +222,11 @@ case "${1:-}" in
     bench)
         build build >&2
         build/bench/quadrivex-exact-bench
-        exec build/bench/quadrivex-bench
+        build/bench/quadrivex-bench
+        if [ -x build/bench/quadrivex-picture-bench ]; then
+            echo
+            build/bench/quadrivex-picture-bench
+        fi
         ;;
     package)
         package
