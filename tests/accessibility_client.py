@@ -186,6 +186,12 @@ def main():
     # when it registers, and no announcement can come before that.
     listener = Atspi.EventListener.new(on_text_changed)
     listener.register("object:text-changed")
+    # Asking the desktop starts the registry, which then holds the listener
+    # for the program to learn of; the shell starts the program after this.
+    Atspi.get_desktop(0).get_child_count()
+    pump()
+    if len(sys.argv) > 2:
+        open(sys.argv[2], "w").close()
     app = wait_for(lambda: application(sys.argv[1]), 60)
     if not check(app is not None, f"application '{sys.argv[1]}' on the accessibility bus"):
         return 1

@@ -23,9 +23,21 @@ fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C
+# The client listens first and waits until the registry is up: a program
+# that starts before then may never learn of the listener, and its
+# announcements would go unheard.
+ready=$(mktemp -u)
+"$python" "$here/accessibility_client.py" "$(basename "$program")" "$ready" &
+client_pid=$!
+for _ in $(seq 600); do
+    [ -e "$ready" ] && break
+    kill -0 "$client_pid" 2>/dev/null || break
+    sleep 0.1
+done
+rm -f "$ready"
 "$program" &
 pid=$!
-"$python" "$here/accessibility_client.py" "$(basename "$program")"
+wait "$client_pid"
 client=$?
 # A client that failed half way may have left the program running.
 if [ "$client" -ne 0 ]; then
