@@ -6,7 +6,8 @@
 #   ./quadrivex.sh calc [OPTIONS] K A B N...   the command-line tool (see its --help)
 #   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
 #   ./quadrivex.sh bench         the speed figures
-#   ./quadrivex.sh package       the Debian package, checked with lintian
+#   ./quadrivex.sh package       the Debian package, checked with hardening-check and lintian
+#   ./quadrivex.sh package-test  install that package (as root) and check its window under Xvfb
 #   ./quadrivex.sh format [--check]   lay out the C++ sources as .clang-format says
 #   ./quadrivex.sh fuzz [SECONDS]   every fuzzing harness for SECONDS each (default 60)
 # Missing Debian packages are installed first (with sudo when not root).
@@ -26,8 +27,10 @@ in_caller_dir() {
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev libxkbcommon-dev libgtest-dev
           librsvg2-bin qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth xdotool
-          desktop-file-utils appstream man-db groff-base dpkg-dev lintian libgmp-dev libmpfr-dev libflint-arb-dev qt6-svg-dev
-          clang-14 libclang-rt-14-dev clang-format libreoffice-calc-nogui locales)
+          at-spi2-core dbus-x11 gir1.2-atspi-2.0 python3-gi x11-utils openbox imagemagick fontconfig
+          desktop-file-utils appstream man-db groff-base dpkg-dev lintian devscripts
+          libgmp-dev libmpfr-dev libflint-arb-dev qt6-svg-dev libreoffice-calc-nogui locales
+          clang-14 libclang-rt-14-dev clang-format)
 
 ensure_packages() {
     local missing=()
@@ -72,26 +75,49 @@ run_tests() {
 }
 
 # The .deb, built as Debian builds its own: the distribution's hardening
-# flags from dpkg-buildflags, installed under /usr, stripped, its library
-# dependencies computed; no tests, so no GoogleTest needed.  lintian must
-# find neither an error nor a warning.
+# flags from dpkg-buildflags for programs and the picture module alike,
+# installed under /usr, stripped, its library dependencies computed; no
+# tests, so no GoogleTest needed.  Fortification at level 3 also checks the
+# sizes known only at run time, which the window program's copies have.
 package() {
     local dir=build-package
     ensure_packages
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     local cxxflags ldflags
     cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+    cxxflags=${cxxflags//-D_FORTIFY_SOURCE=2/-D_FORTIFY_SOURCE=3}
     ldflags=$(dpkg-buildflags --get LDFLAGS)
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-          -DBUILD_TESTING=OFF -DQUADRIVEX_BENCHMARKS=OFF \
-          -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+          -DBUILD_TESTING=OFF -DQUADRIVEX_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$cxxflags" \
+          -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
+          -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_STRIP="$ROOT/packaging/strip" >/dev/null
     cmake --build "$dir"
     rm -f "$dir"/*.deb
     (cd "$dir" && cpack >/dev/null)
     local deb
     deb=$(ls "$dir"/*.deb)
-    lintian --fail-on error,warning "$deb"
+    check_package "$deb"
     echo "$deb"
+}
+
+# check_package DEB: every ELF file in it hardened (hardening-check), and
+# lintian, pedantic and informational tags included, finds nothing that
+# the package's overrides do not explain.  Control-flow marking is not
+# asked for: Debian 12's C start-up files (crt1.o, crti.o) carry none, so
+# no program linked on it can have it.
+check_package() {
+    local deb=$1 tree failed=0
+    tree=$(mktemp -d)
+    dpkg-deb -x "$deb" "$tree"
+    while IFS= read -r -d '' file; do
+        [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || continue
+        hardening-check --quiet --nocfprotection "$file" >&2 || failed=1
+    done < <(find "$tree" -type f -print0)
+    rm -rf "$tree"
+    local tags
+    tags=$(lintian --pedantic --display-info --tag-display-limit 0 "$deb") || failed=1
+    [ -z "$tags" ] || { printf '%s\n' "$tags" >&2; failed=1; }
+    [ $failed -eq 0 ] || { echo "$deb: controlli del pacchetto non superati" >&2; return 1; }
 }
 
 # Every harness in build-fuzz/fuzzers for $1 seconds, one after the other.
@@ -166,6 +192,10 @@ case "${1:-}" in
     package)
         package
         ;;
+    package-test)
+        ensure_packages
+        exec tests/package_test.sh build-package/quadrivex_*_amd64.deb
+        ;;
     fuzz)
         run_fuzzers "${2:-60}"
         ;;
@@ -180,7 +210,7 @@ case "${1:-}" in
         fi
         ;;
     *)
-        echo "Uso: $0 run | test | test-sanitized | calc [OPTIONS] K A B N... | screenshot [FILE.png] | bench | package | fuzz [SECONDS] | format [--check]" >&2
+        echo "Uso: $0 run | test | test-sanitized | calc [OPTIONS] K A B N... | screenshot [FILE.png] | bench | package | package-test | fuzz [SECONDS] | format [--check]" >&2
         exit 2
         ;;
 esac

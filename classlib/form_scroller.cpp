@@ -19,6 +19,16 @@ QScrollBar* MakeBar(Qt::Orientation orientation, QWidget* form) {
     return bar;
 }
 
+// Opaque in the form's own window colour, which it inherits.
+QWidget* MakeCorner(QWidget* form) {
+    auto* corner = new QWidget(form);
+    corner->setObjectName(QStringLiteral("ScrollCorner"));
+    corner->setAutoFillBackground(true);
+    corner->setFocusPolicy(Qt::NoFocus);
+    corner->hide();
+    return corner;
+}
+
 // The scroll offset along one axis that brings [low, high) into [0, view).
 int OffsetToShow(int low, int high, int view) {
     if (low < 0) return low;
@@ -29,7 +39,11 @@ int OffsetToShow(int low, int high, int view) {
 }  // namespace
 
 FormScroller::FormScroller(QWidget* form)
-    : QObject(form), form_(form), horizontal_(MakeBar(Qt::Horizontal, form)), vertical_(MakeBar(Qt::Vertical, form)) {
+    : QObject(form),
+      form_(form),
+      horizontal_(MakeBar(Qt::Horizontal, form)),
+      vertical_(MakeBar(Qt::Vertical, form)),
+      corner_(MakeCorner(form)) {
     form->installEventFilter(this);
     connect(horizontal_, &QScrollBar::valueChanged, this, [this](int x) { ScrollTo({x, position_.y()}); });
     connect(vertical_, &QScrollBar::valueChanged, this, [this](int y) { ScrollTo({position_.x(), y}); });
@@ -40,7 +54,8 @@ FormScroller::FormScroller(QWidget* form)
 
 bool FormScroller::IsControl(const QObject* object) const {
     const auto* widget = qobject_cast<const QWidget*>(object);
-    return widget && widget->parent() == form_ && !widget->isWindow() && widget != horizontal_ && widget != vertical_;
+    return widget && widget->parent() == form_ && !widget->isWindow() && widget != horizontal_ && widget != vertical_ &&
+           widget != corner_;
 }
 
 // Right and bottom edges of the farthest controls, in unscrolled coordinates.
@@ -75,8 +90,11 @@ void FormScroller::UpdateBars() {
     vertical_->setSingleStep(8);
     vertical_->setGeometry(view_.width(), 0, thickness, view_.height());
     vertical_->setVisible(needV);
+    corner_->setGeometry(view_.width(), view_.height(), thickness, thickness);
+    corner_->setVisible(needH && needV);
     horizontal_->raise();
     vertical_->raise();
+    corner_->raise();
     // The ranges clamp the bars' values; the controls follow.
     ScrollTo({horizontal_->value(), vertical_->value()});
 }

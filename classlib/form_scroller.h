@@ -3,6 +3,8 @@
 // large enough again.  Scrolling moves the controls; resizing alone never
 // does (unless the window grows past a scrolled position, which then winds
 // back).  Focus arriving at a control out of sight scrolls it into view.
+// Where both bars show, the corner between them is covered in the form's
+// colour, so that no scrolled control shows through it.
 #pragma once
 
 #include <QObject>
@@ -35,6 +37,7 @@ private:
     QWidget* form_;
     QScrollBar* horizontal_;
     QScrollBar* vertical_;
+    QWidget* corner_;
     QPoint position_;
     QSize view_;
 };

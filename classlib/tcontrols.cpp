@@ -56,6 +56,11 @@ void TEdit::ApplyStyle(const QColor& formFontColor) {
     resize(width(), QFontMetrics(font()).height() + kBorderAllowance);
 }
 
+void TEdit::setText(const QString& text) {
+    QLineEdit::setText(text);
+    setCursorPosition(0);  // also drops any selection
+}
+
 void TEdit::SetText(const QString& text) {
     if (this->text() != text) setText(text);
 }

@@ -28,7 +28,9 @@ public:
 };
 
 // A single-line edit box with no length limit whose height follows its font;
-// entering it by keyboard selects its whole text.
+// entering it by keyboard selects its whole text.  A text the program sets
+// is shown from its first character, caret at 0 and nothing selected, so a
+// result longer than its box shows its leading digits, not its tail.
 //
 // Qt's line edit keeps one undo record of about 20 bytes per pasted
 // character, so a paste of megabytes costs hundreds of megabytes of history
@@ -41,6 +43,8 @@ class TEdit : public QLineEdit, public TControl {
     Q_OBJECT
     QX_CONTROL_PROPERTIES
     Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+    // The stored form's text goes through the program's setter too.
+    Q_PROPERTY(QString text READ text WRITE setText USER true)
 public:
     explicit TEdit(QWidget* parent = nullptr);
     QWidget* Widget() override { return this; }
@@ -49,8 +53,12 @@ public:
     QColor Color() const { return color_; }
     void SetColor(const QColor& color) { color_ = color; }
 
-    // Replaces the text only when it differs, so an unchanged result keeps
-    // its selection and caret.
+    // Replaces the text and shows it from its start: caret at 0, nothing
+    // selected.  Qt's own setter, which this hides on purpose, leaves the
+    // caret at the end and scrolls a long text to its tail.
+    void setText(const QString& text);
+    // The same, only when the text differs, so an unchanged result keeps its
+    // selection and caret.
     void SetText(const QString& text);
 
     static constexpr int kLargePaste = 64 * 1024;

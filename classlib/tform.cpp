@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "classlib/accessibility.h"
 #include "classlib/form_font.h"
 #include "classlib/form_scroller.h"
 #include "classlib/scaling.h"
@@ -108,6 +109,7 @@ QString HandlerName(const QString& slotSignature) {
 }  // namespace
 
 TForm::TForm(QWidget* owner) : QWidget(owner) {
+    InstallAccessibility();
     new FormScroller(this);  // a child object: lives as long as the form
 }
 

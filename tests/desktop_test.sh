@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Drives the real window program on a virtual X display with the keyboard:
 # the error box of a fresh window, ESCI, and a long request ended by a
-# desktop session end.  Each run must end with exit code 0.
+# desktop session end.  Each run must end with exit code 0.  The window
+# hands the desktop its icon at every size drawn for it.
 set -uo pipefail
 program=$1
 
 if [ "${2:-}" != --inside ]; then
-    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-        echo "xvfb-run or xdotool missing: skipped"
+    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v xprop >/dev/null; then
+        echo "xvfb-run, xdotool or xprop missing: skipped"
         exit 77
     fi
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$program" --inside
@@ -36,8 +37,15 @@ expect_exit_zero() {
     echo "ok: $1"
 }
 
+# The sizes of the icon the title bar and the task switcher choose from.
+icon_sizes() {
+    xprop -id "$1" _NET_WM_ICON | sed -nE 's/.*Icon \(([0-9]+) x ([0-9]+)\).*/\1x\2/p' | sort -n | xargs
+}
+
 # Calcola on the fresh window: the box, OK, then ESCI.
 start
+sizes=$(icon_sizes "$window")
+[ "$sizes" = "16x16 24x24 32x32 48x48" ] || fail "window icon sizes: $sizes"
 keys Tab Tab Tab Return              # Edit1 → Edit2 → Button1 → Button2, click
 box=$(wait_for_box)
 [ -n "$box" ] || fail "no error box"

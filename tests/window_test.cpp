@@ -4,16 +4,20 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -52,6 +56,25 @@ void AnswerNextBox(BoxSeen& seen) {
         box->button(QMessageBox::Ok)->click();
     });
     poll->start(5);
+}
+
+// A widget as a user sees it, drawn off screen.
+QImage Rendering(QWidget* widget) {
+    return widget->grab().toImage();
+}
+
+// What a box shows when its text is read from the first character: the same
+// value in a fresh line edit of the same geometry, font and colours, its
+// caret put at 0 before it was ever drawn.
+QImage RenderingFromTheStart(TEdit* box) {
+    QLineEdit fresh(box->parentWidget());
+    fresh.setGeometry(box->geometry());
+    fresh.setFont(box->font());
+    fresh.setPalette(box->palette());
+    fresh.setText(box->text());
+    fresh.setCursorPosition(0);
+    fresh.show();
+    return Rendering(&fresh);
 }
 
 class WindowTest : public ::testing::Test {
@@ -298,6 +321,30 @@ TEST_F(WindowTest, ScrollBarsComeWhenTheWindowIsSmallerThanItsControls) {
     EXPECT_TRUE(horizontal->isVisible());
 }
 
+// Where both bars show, the corner between them is the form's colour even
+// with a control scrolled behind it.
+TEST_F(WindowTest, TheCornerBetweenTheScrollBarsIsTheWindowColour) {
+    auto* horizontal = form_->findChild<QScrollBar*>("HorzScrollBar");
+    const int thickness = form_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, form_.get());
+    // The corner over the middle of the first result box, which is white.
+    const QRect box = form_->Edit2->geometry();
+    form_->resize(box.center().x() + thickness / 2, box.center().y() + thickness / 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(horizontal->isVisible());
+    const QRect corner(horizontal->width(), horizontal->y(), thickness, thickness);
+    ASSERT_TRUE(box.intersects(corner)) << "a control lies behind the corner";
+    ASSERT_EQ(form_->Edit2->geometry(), box) << "shrinking moves nothing";
+
+    const QImage window = Rendering(form_.get());
+    const QColor windowColour = form_->palette().color(QPalette::Window);
+    int otherPixels = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y) {
+        for (int x = corner.left(); x <= corner.right(); ++x) otherPixels += window.pixelColor(x, y) != windowColour;
+    }
+    EXPECT_EQ(otherPixels, 0) << "of " << corner.width() * corner.height() << " corner pixels";
+    EXPECT_NE(windowColour, form_->Edit2->palette().color(QPalette::Base));
+}
+
 TEST_F(WindowTest, TabbingToAControlOutOfSightScrollsItIntoView) {
     form_->resize(200, 100);
     QApplication::processEvents();
@@ -487,6 +534,37 @@ TEST_F(WindowTest, ComputeByMouse) {
     EXPECT_EQ(form_->Edit6->text(), "0.46875");
 }
 
+// A result longer than its box shows its leading digits, as a system edit
+// does with a text the program sets, not the tail Qt's setter scrolls to.
+TEST_F(WindowTest, AResultLongerThanItsBoxShowsItsFirstDigits) {
+    Enter({.exponent = "2", .a = "0", .b = "2.75", .n = "100000"});
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);
+    ASSERT_EQ(form_->Edit2->text(), "6.93218768263827");
+    for (TEdit* box : {form_->Edit2, form_->Edit6}) {
+        const std::string name = box->objectName().toStdString();
+        ASSERT_GT(QFontMetrics(box->font()).horizontalAdvance(box->text()), box->width()) << name;
+        EXPECT_EQ(box->cursorPosition(), 0) << name;
+        EXPECT_FALSE(box->hasSelectedText()) << name;
+        const QImage seen = Rendering(box), expected = RenderingFromTheStart(box);
+        if (seen != expected) {
+            const QString prefix = QDir::temp().filePath("qx-" + box->objectName());
+            seen.save(prefix + "-seen.png");
+            expected.save(prefix + "-expected.png");
+            ADD_FAILURE() << name << " shows otherwise than from its start; see " << prefix.toStdString()
+                          << "-{seen,expected}.png";
+        }
+    }
+    // Entries the program fills start at their first character too.
+    form_->FillEntries({.exponent = "2", .a = "-123456789.123456789", .b = "1", .n = "4"});
+    EXPECT_EQ(form_->Edit3->cursorPosition(), 0);
+    EXPECT_TRUE(Rendering(form_->Edit3) == RenderingFromTheStart(form_->Edit3));
+    // Typing goes on from the caret as ever: End, then a digit at the end.
+    form_->Edit3->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form_->Edit3, Qt::Key_End);
+    QTest::keyClicks(form_->Edit3, "1");
+    EXPECT_EQ(form_->Edit3->text(), "-123456789.1234567891");
+}
+
 TEST_F(WindowTest, AnErrorIsShownInAModalBoxAndTheWindowWorksOn) {
     Enter({.exponent = "2", .a = "0", .b = "1", .n = "4"});
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
@@ -541,7 +619,7 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
     const NumericState before = form_->State;
     form_->Edit5->setText("2000000000");
 
-    QString label, cancelText;
+    QString label, cancelText, barName, barValueText;
     bool mainFormBlocked = false;
     auto* poll = new QTimer(form_.get());
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
@@ -552,6 +630,10 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
         auto* cancel = dialog->findChild<QPushButton*>();
         cancelText = cancel ? cancel->text() : QString();
         mainFormBlocked = dialog->windowModality() == Qt::ApplicationModal;
+        if (QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(dialog->findChild<QProgressBar*>())) {
+            barName = bar->text(QAccessible::Name);
+            barValueText = bar->text(QAccessible::Value);
+        }
         if (cancel) cancel->click();
     });
     poll->start(10);
@@ -559,6 +641,8 @@ TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
 
     EXPECT_EQ(label, "Calcolo in corso…");
     EXPECT_EQ(cancelText, "Annulla");
+    EXPECT_EQ(barName, "Calcolo in corso…") << "what a screen reader calls the bar";
+    EXPECT_TRUE(QRegularExpression("[0-9]+%").match(barValueText).hasMatch()) << barValueText.toStdString();
     EXPECT_TRUE(mainFormBlocked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no error box after Annulla";
     EXPECT_EQ(form_->Edit2->text(), "0.21875");

@@ -1,5 +1,6 @@
 #include "ui/progress_waiter.h"
 
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -18,6 +19,10 @@ void ProgressWaiter::Wait(RunningRequest& request) {
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
+    // A screen reader names the bar by what is running; its value text is
+    // the percentage it shows, 0 % from the start rather than blank.
+    if (auto* bar = dialog.findChild<QProgressBar*>()) bar->setAccessibleName(dialog.labelText());
+    dialog.setValue(0);
     // Escape, the close box and "Annulla" all come here.
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&request] { request.Cancel(); });
 

@@ -1,5 +1,7 @@
 #include "ui/tform1.h"
 
+#include <QIcon>
+
 #include "classlib/tapplication.h"
 #include "request/compute_request.h"
 #include "ui/progress_waiter.h"
@@ -10,6 +12,16 @@ static void RegisterFormResources() {
     Q_INIT_RESOURCE(resources);
 }
 
+// The stored 32-pixel icon with the same picture drawn for 16, 24 and 48
+// pixels beside it: title bars and task switchers take the size they show
+// instead of the 32 scaled.
+static QIcon WithDrawnSizes(QIcon icon) {
+    for (const int size : {16, 24, 48}) {
+        icon.addFile(QStringLiteral(":/icons/quadrivex-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
 namespace qx::ui {
 
 TForm1::TForm1(QWidget* owner) : TForm(owner) {
@@ -17,6 +29,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Publish(QStringLiteral("Button1Click"), [this](QObject* sender) { Button1Click(sender); });
     Publish(QStringLiteral("Button2Click"), [this](QObject* sender) { Button2Click(sender); });
     LoadStoredLayout(QStringLiteral(":/forms/TForm1.ui"));
+    setWindowIcon(WithDrawnSizes(windowIcon()));
     Label1 = FindControl<TLabel>(QStringLiteral("Label1"));
     Label2 = FindControl<TLabel>(QStringLiteral("Label2"));
     Edit1 = FindControl<TEdit>(QStringLiteral("Edit1"));
@@ -38,31 +51,35 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
 }
 
 // What a screen reader says for each box and button: the neighbouring
-// label's words, since the boxes themselves carry none.  Kept out of the
-// stored form, which stays exactly as designed.
+// label's words, since the boxes themselves carry none, and for each box
+// the caption beside it as its label (the "labelled by" relation).  Kept out
+// of the stored form, which stays exactly as designed.
 void TForm1::NameControlsForAssistiveTools() {
     struct Naming {
         QWidget* control;
+        TLabel* caption;
         const char* name;
         const char* description;
     };
     const Naming namings[] = {
-        {Edit1, "Esponente (intero)", "L'esponente intero k della potenza x^k"},
-        {Edit3, "Estremo a", "L'estremo sinistro a dell'intervallo [a,b]"},
-        {Edit4, "Estremo b", "L'estremo destro b dell'intervallo [a,b]"},
-        {Edit5, "Numero dei passi n", "In quanti passi uguali si divide l'intervallo"},
-        {Edit2, "INTEGRALE1, rettangoli inscritti",
+        {Edit1, Label2, "Esponente (intero)", "L'esponente intero k della potenza x^k"},
+        {Edit3, Label5, "Estremo a", "L'estremo sinistro a dell'intervallo [a,b]"},
+        {Edit4, Label6, "Estremo b", "L'estremo destro b dell'intervallo [a,b]"},
+        {Edit5, Label7, "Numero dei passi n", "In quanti passi uguali si divide l'intervallo"},
+        {Edit2, Label3, "INTEGRALE1, rettangoli inscritti",
          "Risultato: la somma dei rettangoli con l'altezza presa "
          "all'estremo sinistro di ogni passo"},
-        {Edit6, "INTEGRALE2, rettangoli circoscritti",
+        {Edit6, Label9, "INTEGRALE2, rettangoli circoscritti",
          "Risultato: la somma dei rettangoli con l'altezza presa "
          "all'estremo destro di ogni passo"},
-        {Button2, "Calcola", "Calcola i due integrali con i valori inseriti"},
-        {Button1, "Esci", "Chiude il programma"},
+        {Button2, nullptr, "Calcola", "Calcola i due integrali con i valori inseriti"},
+        {Button1, nullptr, "Esci", "Chiude il programma"},
     };
     for (const Naming& n : namings) {
         n.control->setAccessibleName(QString::fromUtf8(n.name));
         n.control->setAccessibleDescription(QString::fromUtf8(n.description));
+        // The captions carry no '&', so a buddy adds no shortcut.
+        if (n.caption) n.caption->setBuddy(n.control);
     }
 }
 
