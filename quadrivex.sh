@@ -187,7 +187,15 @@ case "${1:-}" in
     bench)
         build build >&2
         build/bench/quadrivex-exact-bench
-        exec build/bench/quadrivex-bench
+        build/bench/quadrivex-bench
+        if [ -x build/bench/quadrivex-picture-bench ]; then
+            echo
+            build/bench/quadrivex-picture-bench
+        fi
+        if [ -x build/bench/quadrivex-esplora-bench ]; then
+            echo
+            build/bench/quadrivex-esplora-bench
+        fi
         ;;
     package)
         package

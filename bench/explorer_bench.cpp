@@ -44,7 +44,7 @@ void Request(ExplorerWindow& w, const char* k, const char* a, const char* b, std
 // The painting alone, on a picture of n steps (its legend texts need no sums).
 double RedrawMs(ExplorerWindow& w, std::int32_t n) {
     qx::plot::Picture picture = *w.View()->Picture();
-    picture.rectanglePicture.steps = n;
+    picture.panels.front().steps = n;
     w.View()->SetPicture(picture);
     constexpr int kRounds = 20;
     double total = 0;

@@ -43,12 +43,6 @@ void AddExactValues(calc::Row& row, const Control& control) {
 
 }  // namespace
 
-RuleSet WithPictureRules(RuleSet chosen) {
-    chosen.Add(Rule::Left);
-    chosen.Add(Rule::Right);
-    return chosen;
-}
-
 calc::Row ComputeRow(const EntryTexts& texts, RuleSet rules, Control& control) {
     calc::Row row;
     row.steps = texts.n;

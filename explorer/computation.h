@@ -20,10 +20,6 @@ struct Control {
     std::function<void(double)> progress;  // 0 to 1; called on the computing thread
 };
 
-// The rules the picture always needs beside the chosen ones: the two end
-// sums it draws.
-RuleSet WithPictureRules(RuleSet chosen);
-
 // Raises EAbort once `control.cancel` is set (checked while the sums run
 // and between the exact rules).  An entry or request error is the row's
 // `error`, as the tool reports it; a rule's own failure is that rule's.

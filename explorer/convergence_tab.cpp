@@ -20,6 +20,7 @@ namespace qx::explorer {
 struct ConvergenceTab::Job {
     Control control;
     std::vector<std::int32_t> series;
+    RuleSet rules;
     double total = 0;  // steps of the whole series: the work, roughly
 };
 
@@ -81,6 +82,7 @@ void ConvergenceTab::Start() {
     view_->ClearPicture();
     auto job = std::make_shared<Job>();
     job->series = DoublingSeries(first_->value(), last_->value());
+    job->rules = rules_;
     job->total = std::accumulate(job->series.begin(), job->series.end(), 0.0);
     job_ = job;
     job->control.progress = [this, job](double share) {
@@ -91,7 +93,7 @@ void ConvergenceTab::Start() {
     stop_->setEnabled(true);
     progress_->setValue(0);
     status_->setText(QStringLiteral("Calcolo in corso…"));
-    pool_.start([this, job, texts = texts_] { Run(job, texts); });
+    pool_.start([this, job, texts = texts_] { Run(job, texts, job->rules); });
 }
 
 void ConvergenceTab::Stop() {
@@ -104,11 +106,11 @@ void ConvergenceTab::Stop() {
     emit RunEnded();
 }
 
-void ConvergenceTab::Run(const std::shared_ptr<Job>& job, EntryTexts texts) {
+void ConvergenceTab::Run(const std::shared_ptr<Job>& job, EntryTexts texts, RuleSet rules) {
     for (std::int32_t n : job->series) {
         texts.n = std::to_string(n);
         try {
-            calc::Row row = ComputeRow(texts, RuleSet{Rule::Left, Rule::Right}, job->control);
+            calc::Row row = ComputeRow(texts, rules, job->control);
             QMetaObject::invokeMethod(
                 this, [this, job, row = std::move(row)]() mutable { Add(job, std::move(row)); }, Qt::QueuedConnection);
         } catch (const EAbort&) {
@@ -122,7 +124,7 @@ void ConvergenceTab::Run(const std::shared_ptr<Job>& job, EntryTexts texts) {
 void ConvergenceTab::Add(const std::shared_ptr<Job>& job, calc::Row row) {
     if (job != job_) return;
     rows_.push_back(std::move(row));
-    Redraw();
+    Redraw(job->rules);
     ShowProgress(job, 0);
     emit PointAdded();
 }
@@ -145,8 +147,8 @@ void ConvergenceTab::End(const std::shared_ptr<Job>& job) {
     emit RunEnded();
 }
 
-void ConvergenceTab::Redraw() {
-    view_->SetPicture(ErrorsOf(rows_));
+void ConvergenceTab::Redraw(RuleSet rules) {
+    if (const auto picture = ErrorsOf(rows_, rules)) view_->SetPicture(*picture);
 }
 
 }  // namespace qx::explorer

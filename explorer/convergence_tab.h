@@ -28,8 +28,12 @@ public:
     explicit ConvergenceTab(QWidget* parent = nullptr);
     ~ConvergenceTab() override;
 
-    // The entries k, a and b the next run takes (n is the tab's own).
-    void SetEntries(const EntryTexts& texts) { texts_ = texts; }
+    // The entries k, a and b and the rules the next run takes (n is the
+    // tab's own).
+    void SetEntries(const EntryTexts& texts, RuleSet rules) {
+        texts_ = texts;
+        rules_ = rules;
+    }
     void Start();
     void Stop();
     bool Running() const { return job_ != nullptr; }
@@ -44,13 +48,14 @@ signals:
 
 private:
     struct Job;
-    void Run(const std::shared_ptr<Job>& job, EntryTexts texts);
+    void Run(const std::shared_ptr<Job>& job, EntryTexts texts, RuleSet rules);
     void Add(const std::shared_ptr<Job>& job, calc::Row row);
     void ShowProgress(const std::shared_ptr<Job>& job, double share);
     void End(const std::shared_ptr<Job>& job);
-    void Redraw();
+    void Redraw(RuleSet rules);
 
     EntryTexts texts_;
+    RuleSet rules_{Rule::Left, Rule::Right};
     DoublingSpinBox* first_;
     DoublingSpinBox* last_;
     QPushButton* start_;

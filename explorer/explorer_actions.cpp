@@ -12,6 +12,7 @@
 #include "explorer/convergence_tab.h"
 #include "explorer/explorer_window.h"
 #include "explorer/picture_view.h"
+#include "explorer/pictures.h"
 #include "explorer/steps_control.h"
 #include "tools/report.h"
 
@@ -53,13 +54,10 @@ QString ExplorerWindow::ExportConvergence(const QString& path) const {
 
 // The table `quadrivex-calc --exact --csv --rule=…` writes for this request.
 QString ExplorerWindow::ExportNumbers(const QString& path) const {
-    if (shown_.rules.empty()) return QStringLiteral("nessun numero da esportare");
-    calc::Options options;
-    options.exact = true;
+    if (shown_.n == 0) return QStringLiteral("nessun numero da esportare");
+    calc::Options options =
+        OptionsFor(ChosenRules(), fullDigits_->isChecked() ? calc::Digits::Full : calc::Digits::Window);
     options.layout = calc::Layout::Csv;
-    options.plain = false;
-    options.rules = ChosenRules();
-    options.digits = fullDigits_->isChecked() ? calc::Digits::Full : calc::Digits::Window;
     return WriteFile(path, calc::TableHeader(options) + calc::TableRow(shown_, options));
 }
 

@@ -205,8 +205,8 @@ void ExplorerWindow::Recompute() {
     }
     status_->setText(QString::fromUtf8(texts::kComputing.data(), texts::kComputing.size()));
     const EntryTexts texts = Texts();
-    convergence_->SetEntries(texts);
-    calculator_.Start(texts, WithPictureRules(ChosenRules()));
+    convergence_->SetEntries(texts, ChosenRules());
+    calculator_.Start(texts, ChosenRules());
     progress_->setValue(0);
     if (!progressDelay_.isActive() && progress_->isHidden()) progressDelay_.start();
 }
@@ -229,10 +229,10 @@ void ExplorerWindow::OnFinished() {
 }
 
 void ExplorerWindow::ShowNumbers() {
-    if (shown_.rules.empty()) return;
+    if (shown_.n == 0) return;  // nothing computed yet
     const calc::Digits digits = fullDigits_->isChecked() ? calc::Digits::Full : calc::Digits::Window;
     numbers_->Show(shown_, ChosenRules(), digits);
-    if (const auto picture = RectanglesOf(shown_, digits)) view_->SetPicture(*picture);
+    if (const auto picture = RectanglesOf(shown_, ChosenRules(), digits)) view_->SetPicture(*picture);
 }
 
 void ExplorerWindow::TogglePlay() {

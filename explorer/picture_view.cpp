@@ -8,27 +8,35 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plot/frame.h"
 #include "plot/paint.h"
 
 namespace qx::explorer {
 namespace {
 
-const QPointF kPageCentre(plot::kPageWidth / 2.0, plot::kPageHeight / 2.0);
 constexpr qreal kMaxZoom = 64;
 constexpr qreal kKeyZoom = 1.25;
 constexpr qreal kKeyPan = 40;  // widget pixels
 
 }  // namespace
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent), centre_(kPageCentre) {
+PictureView::PictureView(QWidget* parent) : QWidget(parent), centre_(PageCentre()) {
     setMinimumSize(320, 200);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
 }
 
+QSizeF PictureView::PageSize() const {
+    return picture_ ? QSizeF(picture_->width, picture_->height) : QSizeF(plot::Picture().width, plot::Picture().height);
+}
+
+QPointF PictureView::PageCentre() const {
+    return {PageSize().width() / 2, PageSize().height() / 2};
+}
+
 void PictureView::SetPicture(const plot::Picture& picture) {
+    const QSizeF before = PageSize();
     picture_ = picture;
+    if (PageSize() != before) ResetView();
     update();
 }
 
@@ -39,12 +47,12 @@ void PictureView::ClearPicture() {
 
 void PictureView::ResetView() {
     zoom_ = 1;
-    centre_ = kPageCentre;
+    centre_ = PageCentre();
     update();
 }
 
 qreal PictureView::FitScale() const {
-    return std::min(width() / qreal(plot::kPageWidth), height() / qreal(plot::kPageHeight));
+    return std::min(width() / PageSize().width(), height() / PageSize().height());
 }
 
 QTransform PictureView::PageToWidget() const {
@@ -73,9 +81,10 @@ void PictureView::Pan(QPointF widgetDelta) {
 
 // The centre never leaves the part of the page that keeps the view filled.
 void PictureView::KeepPageInView() {
-    const qreal halfW = plot::kPageWidth / (2 * zoom_), halfH = plot::kPageHeight / (2 * zoom_);
-    centre_.setX(std::clamp(centre_.x(), halfW, plot::kPageWidth - halfW));
-    centre_.setY(std::clamp(centre_.y(), halfH, plot::kPageHeight - halfH));
+    const QSizeF page = PageSize();
+    const qreal halfW = page.width() / (2 * zoom_), halfH = page.height() / (2 * zoom_);
+    centre_.setX(std::clamp(centre_.x(), halfW, page.width() - halfW));
+    centre_.setY(std::clamp(centre_.y(), halfH, page.height() - halfH));
 }
 
 void PictureView::paintEvent(QPaintEvent*) {
@@ -86,7 +95,7 @@ void PictureView::paintEvent(QPaintEvent*) {
     if (picture_) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setTransform(PageToWidget());
-        painter.setClipRect(QRectF(0, 0, plot::kPageWidth, plot::kPageHeight));
+        painter.setClipRect(QRectF(QPointF(0, 0), PageSize()));
         plot::Paint(painter, *picture_);
     }
     lastPaintMs_ = timer.nsecsElapsed() / 1e6;

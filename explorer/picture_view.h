@@ -36,6 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QSizeF PageSize() const;
+    QPointF PageCentre() const;
     qreal FitScale() const;
     QTransform PageToWidget() const;
     void Pan(QPointF widgetDelta);

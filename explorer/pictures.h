@@ -1,10 +1,10 @@
-// The explorer's pictures as the tool's painting routine takes them: the
-// rectangles of one request, and the errors against n.  Texts in Italian
-// with the locale's separator, the rules named only for what they are.
+// The explorer's pictures, made by the tool's own picture request so that
+// they are the tool's pictures: the chosen rules' shapes over the curve for
+// one request, and the convergence plot (method, rounding and total error
+// of each chosen rule against n, the crossing marked) for several.
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "plot/picture.h"
@@ -13,16 +13,14 @@
 
 namespace qx::explorer {
 
-// Nothing when the row has no picture: the request failed, or one of the
-// end sums has no value.
-std::optional<plot::Picture> RectanglesOf(const calc::Row& row, calc::Digits digits);
+// The tool's options for a request of the explorer: exact values, the
+// chosen rules, the digits asked for.
+calc::Options OptionsFor(RuleSet chosen, calc::Digits digits);
 
-// Where the rounding error of the left-end sum first exceeds its method
-// error, once the method error had been the larger: the n past which a
-// smaller step stops helping.  Nothing when the rows never cross.
-std::optional<std::int32_t> CrossingOf(const std::vector<calc::Row>& rows, Rule rule);
+// Nothing when the request failed as a whole: the last good picture stays.
+std::optional<plot::Picture> RectanglesOf(const calc::Row& row, RuleSet chosen, calc::Digits digits);
 
-// |sum − exact| of both end sums against n; the crossing in the title.
-plot::Picture ErrorsOf(const std::vector<calc::Row>& rows);
+// Nothing until two rows have been computed.
+std::optional<plot::Picture> ErrorsOf(const std::vector<calc::Row>& rows, RuleSet chosen);
 
 }  // namespace qx::explorer

@@ -1,9 +1,12 @@
-// The plotting frame shared by both pictures: data ranges in Extended (the
+// The plotting frame shared by every picture: data ranges in Extended (the
 // values may lie far beyond double's range, so they are mapped to the page
-// before they become qreal), axes with ticks and numbers.
+// before they become qreal), axes with titles, ticks and numbers, legends,
+// and the geometric clipping that keeps every shape inside the plot area in
+// every format (an SVG clip path alone would leave the geometry outside).
 #pragma once
 
 #include <QPainter>
+#include <QPolygonF>
 #include <QRectF>
 #include <string>
 #include <vector>
@@ -12,9 +15,15 @@
 
 namespace qx::plot {
 
-// The page all pictures are drawn on, in pixels of 96 per inch.
-inline constexpr int kPageWidth = 960;
-inline constexpr int kPageHeight = 600;
+// Sizes on a page of the given height: every text at least 1/45 of it, so
+// that a picture stays readable however large it is made.
+struct Scale {
+    explicit Scale(int pageHeight);
+    qreal unit;      // 1 on a page 600 pixels high: pens, ticks, gaps
+    int smallText;   // ticks, captions
+    int normalText;  // legends, axis titles
+    int largeText;   // the heading
+};
 
 struct Range {
     Extended low = 0;
@@ -24,6 +33,8 @@ struct Range {
 // A range with a little room on both sides; a single value gets a range
 // around it.
 Range Padded(Extended low, Extended high);
+// The smallest range holding both.
+Range Union(Range one, Range other);
 
 class Frame {
 public:
@@ -46,27 +57,61 @@ private:
 };
 
 // "Nice" tick values (1, 2 or 5 times a power of ten apart) inside a range.
-std::vector<Extended> Ticks(Range range);
+std::vector<Extended> Ticks(Range range, int wanted = 6);
 
 // Labels for a tick: the number, or for log axes 10 to that power.
 using TickLabel = std::string (*)(Extended tick, const std::string& separator);
 std::string PlainLabel(Extended tick, const std::string& separator);
 std::string PowerOfTenLabel(Extended tick, const std::string& separator);
 
-// The frame's box, ticks with numbers on both axes, and the zero lines
-// where they fall inside.
-void PaintAxes(QPainter& painter, const Frame& frame, const std::vector<Extended>& xTicks,
-               const std::vector<Extended>& yTicks, TickLabel label, const std::string& separator);
-
-// Lines of text from the top left; a line may have a colour swatch before it.
-struct LegendLine {
-    std::string text;
-    QColor swatch;  // invalid: none
-    QColor swatchBorder = QColor();
-    Qt::PenStyle line = Qt::NoPen;  // a line sample instead of a swatch
+struct Axes {
+    std::vector<Extended> xTicks, yTicks;
+    TickLabel label = PlainLabel;
+    std::string xTitle, yTitle;  // empty: none
+    bool xNumbers = true;        // numbers under the x ticks
+    bool yNumbers = true;
+    bool zeroLines = true;  // dashed lines at x = 0 and y = 0 where inside
+    bool grid = false;      // light lines at every tick
 };
-void PaintLegend(QPainter& painter, QPointF topLeft, const std::vector<LegendLine>& lines);
+
+void PaintAxes(QPainter& painter, const Frame& frame, const Axes& axes, const std::string& separator,
+               const Scale& scale);
+
+// One legend entry: a sample (a filled box with its outline, or a line with
+// its style and a marker) and the text.
+enum class Marker { None, Circle, Square, Triangle };
+struct LegendEntry {
+    std::string text;
+    QColor fill;     // invalid: no box
+    QColor outline;  // invalid: no sample at all
+    Qt::PenStyle line = Qt::SolidLine;
+    Marker marker = Marker::None;
+    bool box = true;    // a box sample; otherwise a line sample
+    qreal width = 2.5;  // of the line, on a page 600 high
+};
+
+// Entries in as many columns as fit into `width`, from `topLeft`; returns
+// the height used.  The columns come from an estimate of the texts' widths
+// (no font is needed for it), so that LegendHeight tells the same height
+// before any painting.
+qreal PaintLegend(QPainter& painter, QPointF topLeft, qreal width, const std::vector<LegendEntry>& entries,
+                  const Scale& scale);
+qreal LegendHeight(const std::vector<LegendEntry>& entries, qreal width, const Scale& scale);
+// A text's width in the picture font, estimated without a font (DejaVu Sans
+// is at most 0.64 of its size wide per character for these texts).
+qreal EstimatedWidth(const std::string& text, int pixelSize);
+
+// Lines of text from `topLeft`, each wrapped to `width`; returns the height.
+qreal PaintTextLines(QPainter& painter, QPointF topLeft, qreal width, const std::vector<std::string>& lines,
+                     int pixelSize, const QColor& colour = Qt::black);
+
+void PaintMarker(QPainter& painter, QPointF at, Marker marker, const QColor& colour, qreal size, bool filled);
 
 QFont PictureFont(int pixelSize);
+
+// The pieces of a polyline inside `area`, each cut where it leaves.
+std::vector<QPolygonF> ClipPolyline(const QPolygonF& line, const QRectF& area);
+// A polygon cut to `area` (which is convex, so the result is one polygon).
+QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& area);
 
 }  // namespace qx::plot

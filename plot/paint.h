@@ -4,28 +4,34 @@
 
 #include <QPainter>
 
+#include "core/rule.h"
 #include "plot/frame.h"
 #include "plot/picture.h"
 
 namespace qx::plot {
 
-// Fill colours of the rectangle picture: each sum's own part, and the part
-// both sums' rectangles cover.
-inline const QColor kInscribedFill{0x5b, 0x9b, 0xd5};
-inline const QColor kCircumscribedFill{0xf4, 0xa4, 0x3c};
-inline const QColor kCommonFill{0xb5, 0xa8, 0xde};
 inline const QColor kBackground{Qt::white};
-// Outlines, where the rectangles are wide enough to have them.
-inline const QColor kInscribedOutline{0x1f, 0x4e, 0x8c};
-inline const QColor kCircumscribedOutline{0xa8, 0x5a, 0x00};
+inline const QColor kCurveColour{Qt::black};
 
-// Where the rectangle picture's data lands on the page (for the tests too).
-Frame RectangleFrame(const RectanglePicture& picture);
+// Each rule's own colour (outline, line, marker) and its fill, the same
+// colour mostly transparent, so that overlapping shapes all stay visible.
+// Dashed outlines go to the rules whose shapes can coincide with an
+// earlier rule's (lower and upper with the end sums on a monotone curve,
+// Cavalieri–Simpson with the trapezoids on a line): the earlier outline
+// shows through the dashes.
+QColor RuleColour(Rule rule);
+QColor RuleFill(Rule rule);
+Qt::PenStyle RuleOutline(Rule rule);
 
-void PaintRectangles(QPainter& painter, const RectanglePicture& picture, const std::string& separator);
-void PaintErrors(QPainter& painter, const ErrorPicture& picture, const std::string& separator);
+// Where the data of a one-panel rectangle picture lands (for the tests).
+Frame RectangleFrame(const Picture& picture);
+// The plot areas of every panel, in order.
+std::vector<Frame> PanelFrames(const Picture& picture);
 
-// Either picture on a page of kPageWidth × kPageHeight.
+void PaintRectanglePanels(QPainter& painter, const Picture& picture);
+void PaintErrors(QPainter& painter, const Picture& picture);
+
+// Any picture on a page of picture.width × picture.height.
 void Paint(QPainter& painter, const Picture& picture);
 
 }  // namespace qx::plot

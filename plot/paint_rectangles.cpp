@@ -1,159 +1,281 @@
-#include <QPolygonF>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
-#include "core/sums.h"
 #include "plot/paint.h"
+#include "plot/rule_shapes.h"
 
 namespace qx::plot {
 namespace {
 
-const QRectF kPlotArea(90, 150, kPageWidth - 90 - 30, kPageHeight - 150 - 40);
-constexpr qreal kNarrowest = 4;  // page units: narrower rectangles get no outline
+// Per rule, in the order of kAllRules: outline colour and style.
+struct RuleLook {
+    QColor colour;
+    Qt::PenStyle outline;
+};
+const RuleLook kLooks[] = {
+    {QColor(0x1f, 0x5f, 0xbf), Qt::SolidLine},  // sinistra: blue
+    {QColor(0xd0, 0x5a, 0x00), Qt::SolidLine},  // destra: orange
+    {QColor(0x1b, 0x8a, 0x3a), Qt::DashLine},   // inferiore: green
+    {QColor(0xb0, 0x1c, 0x6e), Qt::DashLine},   // superiore: magenta
+    {QColor(0x6a, 0x3d, 0x9a), Qt::SolidLine},  // medio: purple
+    {QColor(0x00, 0x86, 0x8a), Qt::SolidLine},  // trapezi: teal
+    {QColor(0x8c, 0x51, 0x0a), Qt::DashLine},   // parabole: brown
+};
+// Of 255: the fills add up where shapes overlap, so the more rules the
+// lighter each.
+int FillAlpha(std::size_t rules) {
+    return 12 + static_cast<int>(70 / std::max<std::size_t>(rules, 1));
+}
 
-// One step of both sums: the left-end rectangle [insFrom, insTo] × height
-// insHeight and the right-end one, each on its own chain of abscissae.
-struct Bar {
-    Extended insFrom, insTo, insHeight;
-    Extended circFrom, circTo, circHeight;
+const RuleLook& LookOf(Rule rule) {
+    return kLooks[static_cast<std::size_t>(rule)];
+}
+
+std::string Minus(std::int32_t k) {
+    return k < 0 ? "\u2212" + std::to_string(-static_cast<std::int64_t>(k)) : std::to_string(k);
+}
+
+std::vector<LegendEntry> LegendOf(const Picture& picture) {
+    const RectanglePicture& first = picture.panels.front();
+    std::vector<LegendEntry> entries{
+        {"y = x^" + Minus(first.exponent), QColor(), kCurveColour, Qt::SolidLine, Marker::None, false}};
+    const bool one = picture.kind == PictureKind::Rectangles;
+    for (const DrawnRule& r : first.rules) {
+        LegendEntry e{one ? r.label : r.name, RuleFill(r.rule), RuleColour(r.rule), RuleOutline(r.rule)};
+        if (one && !r.drawn) e.outline = e.fill = QColor();
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// Captions under the legend (one panel) or failures under the grid.
+std::vector<std::string> NotesOf(const Picture& picture) {
+    std::vector<std::string> notes;
+    if (picture.kind == PictureKind::Rectangles) {
+        if (!picture.panels.front().caption.empty()) notes.push_back(picture.panels.front().caption);
+        return notes;
+    }
+    for (const RectanglePicture& panel : picture.panels) {
+        if (!panel.failure.empty()) {
+            notes.push_back(panel.title + ": " + panel.failure);
+            continue;
+        }
+        for (const DrawnRule& r : panel.rules)
+            if (!r.drawn) notes.push_back(panel.title + ", " + r.label);
+    }
+    return notes;
+}
+
+struct Layout {
+    qreal legendTop, notesTop, plotTop, plotBottom, plotLeft, plotRight;
+    int columns = 1, rows = 1;
+    qreal titleHeight = 0;  // a panel's own heading, small multiples only
 };
 
-// x^k as the sums compute it; NaN at the pole, where no rectangle stands.
-Extended Height(Extended x, std::int32_t k) {
-    if (k < 0 && x == 0) return std::numeric_limits<Extended>::quiet_NaN();
-    return Power(x, k);
-}
-
-Extended StepOf(const RectanglePicture& p) {
-    return (p.b - p.a) / static_cast<Extended>(p.steps);
-}
-
-bool OneBarPerRectangle(const RectanglePicture& p) {
-    return p.steps <= static_cast<std::int32_t>(kPlotArea.width());
-}
-
-// Each rectangle on the abscissae the sums reached by repeated addition.
-std::vector<Bar> RectangleBars(const RectanglePicture& p) {
-    const Extended h = StepOf(p);
-    std::vector<Bar> bars(static_cast<std::size_t>(p.steps));
-    Extended left = p.a - h + h;  // the inscribed sum's first sample
-    Extended right = p.a;
-    for (Bar& bar : bars) {
-        bar.insFrom = left;
-        bar.insTo = left = left + h;
-        bar.insHeight = Height(bar.insFrom, p.exponent);
-        bar.circFrom = right;
-        bar.circTo = right = right + h;
-        bar.circHeight = Height(bar.circTo, p.exponent);
+Layout LayOut(const Picture& picture, const Scale& s) {
+    Layout l;
+    const qreal margin = 12 * s.unit, width = picture.width - 2 * margin;
+    l.legendTop = margin + 1.5 * s.largeText;
+    l.notesTop = l.legendTop + LegendHeight(LegendOf(picture), width, s) + 4 * s.unit;
+    const auto notes = NotesOf(picture);
+    const qreal notesHeight = notes.size() * 1.4 * s.smallText;
+    const bool single = picture.kind == PictureKind::Rectangles;
+    l.plotTop = l.notesTop + (single ? notesHeight : 0) + 1.6 * s.normalText;
+    l.plotBottom =
+        picture.height - margin - 5 * s.unit - 1.3 * s.smallText - 1.5 * s.normalText - (single ? 0 : notesHeight);
+    l.plotLeft = margin + EstimatedWidth("\u22120,000", s.smallText) + 8 * s.unit;
+    l.plotRight = picture.width - margin - EstimatedWidth("0,00", s.smallText);
+    if (!single) {
+        const int count = static_cast<int>(picture.panels.size());
+        const qreal aspect = (l.plotRight - l.plotLeft) / std::max<qreal>(l.plotBottom - l.plotTop, 1);
+        l.columns = std::clamp(static_cast<int>(std::ceil(std::sqrt(count * aspect / 1.4))), 1, count);
+        l.rows = (count + l.columns - 1) / l.columns;
+        l.titleHeight = 1.4 * s.normalText;
     }
-    return bars;
+    return l;
 }
 
-// More rectangles than page columns: per column what a person sees, the two
-// step outlines half a step before and after (the abscissae's rounding
-// drift, at most n·2^-64 of the width, is far below a column).
-std::vector<Bar> ColumnBars(const RectanglePicture& p, const Frame& frame) {
-    const Extended h = StepOf(p);
-    const Extended low = std::min(p.a, p.b), high = std::max(p.a, p.b);
-    std::vector<Bar> bars;
-    for (qreal px = std::floor(frame.MapX(low)); px < frame.MapX(high); ++px) {
-        const Extended from = std::max(frame.UnmapX(px), low);
-        const Extended to = std::min(frame.UnmapX(px + 1), high);
-        const Extended middle = from / 2 + to / 2;
-        bars.push_back({from, to, Height(middle - h / 2, p.exponent), from, to, Height(middle + h / 2, p.exponent)});
-    }
-    return bars;
-}
-
-Range HeightRange(const std::vector<Bar>& bars) {
+Range HeightRange(const Picture& picture) {
     Extended low = 0, high = 0;
-    for (const Bar& bar : bars) {
-        for (const Extended v : {bar.insHeight, bar.circHeight}) {
-            if (!std::isfinite(v)) continue;
-            low = std::min(low, v);
-            high = std::max(high, v);
+    for (const RectanglePicture& panel : picture.panels) {
+        for (const DrawnRule& r : panel.rules) {
+            if (!r.drawn) continue;
+            for (const Shape& shape : RuleShapes(panel, r.rule, 2 * picture.width))
+                for (const DataPoint& p : shape.top)
+                    if (std::isfinite(p.y)) low = std::min(low, p.y), high = std::max(high, p.y);
         }
     }
     return Padded(low, high);
 }
 
-QRectF PageRect(const Frame& f, Extended from, Extended to, Extended height) {
-    return QRectF(QPointF(f.MapX(from), f.MapY(height)), QPointF(f.MapX(to), f.MapY(0))).normalized();
+Range XRange(const Picture& picture) {
+    Range x{picture.panels.front().a, picture.panels.front().a};
+    for (const RectanglePicture& panel : picture.panels)
+        x = Union(x, Range{std::min(panel.a, panel.b), std::max(panel.a, panel.b)});
+    return Padded(x.low, x.high);
 }
 
-void PaintBars(QPainter& painter, const Frame& frame, const std::vector<Bar>& bars, bool outlines) {
-    painter.save();
+QPolygonF Outline(const Frame& f, const Shape& shape, bool closed) {
+    QPolygonF line;
+    if (closed) line << QPointF(f.MapX(shape.top.front().x), f.MapY(0));
+    for (const DataPoint& p : shape.top) line << QPointF(f.MapX(p.x), f.MapY(p.y));
+    if (closed) line << QPointF(f.MapX(shape.top.back().x), f.MapY(0));
+    return line;
+}
+
+int ColumnsOf(const Frame& f, const RectanglePicture& p) {
+    return static_cast<int>(std::ceil(std::fabs(f.MapX(p.b) - f.MapX(p.a))));
+}
+
+void PaintFills(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale&) {
     painter.setPen(Qt::NoPen);
-    for (const Bar& bar : bars) {
-        const QRectF ins = PageRect(frame, bar.insFrom, bar.insTo, bar.insHeight);
-        const QRectF circ = PageRect(frame, bar.circFrom, bar.circTo, bar.circHeight);
-        if (!circ.isEmpty()) painter.fillRect(circ, kCircumscribedFill);
-        if (!ins.isEmpty()) painter.fillRect(ins, kInscribedFill);
-        const QRectF both = ins.intersected(circ);
-        if (!both.isEmpty()) painter.fillRect(both, kCommonFill);
-    }
-    if (outlines) {
-        painter.setBrush(Qt::NoBrush);
-        for (const Bar& bar : bars) {
-            painter.setPen(QPen(kInscribedOutline, 1.5));
-            painter.drawRect(PageRect(frame, bar.insFrom, bar.insTo, bar.insHeight));
-            painter.setPen(QPen(kCircumscribedOutline, 1.5, Qt::DashLine));
-            painter.drawRect(PageRect(frame, bar.circFrom, bar.circTo, bar.circHeight));
+    for (const DrawnRule& r : panel.rules) {
+        if (!r.drawn) continue;
+        QColor fill = RuleColour(r.rule);
+        fill.setAlpha(FillAlpha(panel.rules.size()));
+        painter.setBrush(fill);
+        for (const Shape& shape : RuleShapes(panel, r.rule, ColumnsOf(frame, panel))) {
+            const QPolygonF clipped = ClipPolygon(Outline(frame, shape, true), frame.Area());
+            if (clipped.size() > 2) painter.drawPolygon(clipped);
         }
     }
-    painter.restore();
 }
 
-// The curve at every page column, broken where it is not finite (the pole).
-void PaintCurve(QPainter& painter, const Frame& frame, const RectanglePicture& p) {
-    painter.save();
-    painter.setClipRect(frame.Area());
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 2));
-    QPolygonF piece;
-    const QRectF area = frame.Area();
-    for (qreal px = area.left(); px <= area.right(); px += 1) {
-        const Extended y = Height(frame.UnmapX(px), p.exponent);
-        if (std::isfinite(y)) piece << QPointF(px, frame.MapY(y));
-        if ((!std::isfinite(y) || px + 1 > area.right()) && piece.size() > 1) painter.drawPolyline(piece);
-        if (!std::isfinite(y)) piece.clear();
+// Steps narrower than this (page units on a page 600 high) are outlined as
+// one staircase per rule, without the sides down to the axis that would
+// hide everything else.
+constexpr qreal kNarrowStep = 12;
+
+// All the rule's shapes as one outline, from the axis at its first end along
+// every top to the axis at its last end.
+Shape Joined(const std::vector<Shape>& shapes) {
+    Shape joined;
+    for (const Shape& shape : shapes) joined.top.insert(joined.top.end(), shape.top.begin(), shape.top.end());
+    return joined;
+}
+
+// The outlines: each step's sides and top, or the staircase, as polylines
+// cut to the plot area.
+void PaintOutlines(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale& s) {
+    painter.setBrush(Qt::NoBrush);
+    const qreal step = std::fabs(frame.MapX(panel.b) - frame.MapX(panel.a)) / panel.steps;
+    for (const DrawnRule& r : panel.rules) {
+        if (!r.drawn) continue;
+        QPen pen(RuleColour(r.rule), std::clamp<qreal>(step / 4, 2 * s.unit, 3 * s.unit), RuleOutline(r.rule));
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        std::vector<Shape> shapes = RuleShapes(panel, r.rule, ColumnsOf(frame, panel));
+        if (step < kNarrowStep * s.unit && !shapes.empty()) shapes = {Joined(shapes)};
+        for (const Shape& shape : shapes)
+            for (const QPolygonF& piece : ClipPolyline(Outline(frame, shape, true), frame.Area()))
+                painter.drawPolyline(piece);
     }
-    painter.restore();
 }
 
-std::vector<Bar> BarsOf(const RectanglePicture& p, const Frame& xFrame) {
-    return OneBarPerRectangle(p) ? RectangleBars(p) : ColumnBars(p, xFrame);
+// Whether the curve is undefined somewhere between two abscissae: the pole.
+bool PoleBetween(Extended x0, Extended x1, std::int32_t k) {
+    return k < 0 && ((x0 <= 0 && x1 >= 0) || (x0 >= 0 && x1 <= 0));
+}
+
+void PaintCurve(QPainter& painter, const Frame& frame, std::int32_t k, const Scale& s) {
+    painter.setPen(QPen(kCurveColour, 2 * s.unit));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF area = frame.Area();
+    QPolygonF piece;
+    const auto flush = [&] {
+        for (const QPolygonF& part : ClipPolyline(piece, area)) painter.drawPolyline(part);
+        piece.clear();
+    };
+    Extended previous = frame.UnmapX(area.left());
+    for (qreal px = area.left(); px <= area.right() + 0.5; px += 1) {
+        const Extended x = frame.UnmapX(std::min(px, area.right()));
+        const Extended y = Height(x, k);
+        if (!std::isfinite(y) || (!piece.isEmpty() && PoleBetween(previous, x, k))) flush();
+        if (std::isfinite(y)) piece << QPointF(std::min(px, area.right()), frame.MapY(y));
+        previous = x;
+    }
+    flush();
+}
+
+void PaintPanel(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale& s) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintFills(painter, frame, panel, s);
+    PaintCurve(painter, frame, panel.exponent, s);
+    PaintOutlines(painter, frame, panel, s);
+    painter.restore();
 }
 
 }  // namespace
 
-Frame RectangleFrame(const RectanglePicture& picture) {
-    const Range x = Padded(picture.a, picture.b);
-    const Frame xOnly(kPlotArea, x, Range{});
-    return Frame(kPlotArea, x, HeightRange(BarsOf(picture, xOnly)));
+QColor RuleColour(Rule rule) {
+    return LookOf(rule).colour;
 }
 
-void PaintRectangles(QPainter& painter, const RectanglePicture& picture, const std::string& separator) {
-    const Frame frame = RectangleFrame(picture);
-    const std::vector<Bar> bars = BarsOf(picture, frame);
-    const bool outlines = OneBarPerRectangle(picture) &&
-                          std::fabs(frame.MapX(picture.b) - frame.MapX(picture.a)) / picture.steps >= kNarrowest;
-    painter.save();
-    painter.setClipRect(frame.Area());
-    PaintBars(painter, frame, bars, outlines);
-    painter.restore();
-    PaintCurve(painter, frame, picture);
-    PaintAxes(painter, frame, Ticks(frame.X()), Ticks(frame.Y()), PlainLabel, separator);
+QColor RuleFill(Rule rule) {
+    QColor fill = LookOf(rule).colour;
+    fill.setAlpha(FillAlpha(2));
+    return fill;
+}
 
-    std::vector<LegendLine> legend{
-        {picture.title, QColor()},
-        {picture.inscribed, kInscribedFill, kInscribedOutline},
-        {picture.circumscribed, kCircumscribedFill, kCircumscribedOutline},
-        {picture.common, kCommonFill},
-    };
-    if (!picture.exact.empty()) legend.push_back({picture.exact, QColor()});
-    PaintLegend(painter, QPointF(kPlotArea.left(), 12), legend);
+Qt::PenStyle RuleOutline(Rule rule) {
+    return LookOf(rule).outline;
+}
+
+std::vector<Frame> PanelFrames(const Picture& picture) {
+    const Scale s(picture.height);
+    const Layout l = LayOut(picture, s);
+    const Range x = XRange(picture), y = HeightRange(picture);
+    const qreal gap = 14 * s.unit;
+    const qreal cellWidth = (l.plotRight - l.plotLeft + gap) / l.columns;
+    const qreal cellHeight = (l.plotBottom - l.plotTop + gap) / l.rows;
+    std::vector<Frame> frames;
+    for (std::size_t i = 0; i < picture.panels.size(); ++i) {
+        const int column = static_cast<int>(i) % l.columns, row = static_cast<int>(i) / l.columns;
+        const QRectF area(l.plotLeft + column * cellWidth, l.plotTop + row * cellHeight + l.titleHeight,
+                          cellWidth - gap, cellHeight - gap - l.titleHeight);
+        frames.emplace_back(area, x, y);
+    }
+    return frames;
+}
+
+Frame RectangleFrame(const Picture& picture) {
+    return PanelFrames(picture).front();
+}
+
+void PaintRectanglePanels(QPainter& painter, const Picture& picture) {
+    const Scale s(picture.height);
+    const Layout l = LayOut(picture, s);
+    const qreal margin = 12 * s.unit;
+    PaintTextLines(painter, QPointF(margin, margin), picture.width - 2 * margin, {picture.heading}, s.largeText);
+    PaintLegend(painter, QPointF(margin, l.legendTop), picture.width - 2 * margin, LegendOf(picture), s);
+    const std::vector<Frame> frames = PanelFrames(picture);
+    const int count = static_cast<int>(frames.size());
+    for (int i = 0; i < count; ++i) {
+        const Frame& frame = frames[static_cast<std::size_t>(i)];
+        PaintPanel(painter, frame, picture.panels[static_cast<std::size_t>(i)], s);
+        const bool bottom = i + l.columns >= count, left = i % l.columns == 0;
+        Axes axes;
+        axes.xTicks = Ticks(frame.X(), count > 1 ? 4 : 6);
+        axes.yTicks = Ticks(frame.Y(), count > 1 ? 4 : 6);
+        axes.xNumbers = bottom;
+        axes.yNumbers = left;
+        if (i == 0) axes.yTitle = "y = x^" + Minus(picture.panels.front().exponent);
+        if (bottom) axes.xTitle = "x";
+        PaintAxes(painter, frame, axes, picture.separator, s);
+        if (count > 1) {
+            const QRectF area = frame.Area();
+            const std::string& title = picture.panels[static_cast<std::size_t>(i)].title;
+            PaintTextLines(
+                painter,
+                QPointF(area.center().x() - EstimatedWidth(title, s.normalText) / 2, area.top() - l.titleHeight),
+                area.width(), {title}, s.normalText);
+        }
+    }
+    const std::vector<std::string> notes = NotesOf(picture);
+    const qreal notesTop = count > 1 ? picture.height - margin - notes.size() * 1.4 * s.smallText : l.notesTop;
+    PaintTextLines(painter, QPointF(margin, notesTop), picture.width - 2 * margin, notes, s.smallText);
 }
 
 }  // namespace qx::plot

@@ -51,8 +51,8 @@ const QString kPictureTitle = QStringLiteral("Quadrivex: metodo dei rettangoli")
 bool PaintSvg(QIODevice& out, const Picture& picture) {
     QSvgGenerator svg;
     svg.setOutputDevice(&out);
-    svg.setSize(QSize(kPageWidth, kPageHeight));
-    svg.setViewBox(QRect(0, 0, kPageWidth, kPageHeight));
+    svg.setSize(QSize(picture.width, picture.height));
+    svg.setViewBox(QRect(0, 0, picture.width, picture.height));
     svg.setResolution(96);
     svg.setTitle(kPictureTitle);
     QPainter painter(&svg);
@@ -61,7 +61,7 @@ bool PaintSvg(QIODevice& out, const Picture& picture) {
 }
 
 bool PaintPng(QIODevice& out, const Picture& picture) {
-    QImage image(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
     QPainter painter(&image);
     Paint(painter, picture);
     return painter.end() && image.save(&out, "PNG");
@@ -70,7 +70,7 @@ bool PaintPng(QIODevice& out, const Picture& picture) {
 bool PaintPdf(QIODevice& out, const Picture& picture) {
     QPdfWriter pdf(&out);
     pdf.setResolution(96);
-    pdf.setPageSize(QPageSize(QSizeF(kPageWidth * 72.0 / 96, kPageHeight * 72.0 / 96), QPageSize::Point));
+    pdf.setPageSize(QPageSize(QSizeF(picture.width * 72.0 / 96, picture.height * 72.0 / 96), QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setTitle(kPictureTitle);
     pdf.setCreator(QStringLiteral("quadrivex-calc"));

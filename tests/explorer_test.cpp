@@ -55,7 +55,7 @@ protected:
     bool Settled(std::int32_t n) {
         return WaitUntil([&] { return !window->Calc().Busy() && window->Shown().n == n; });
     }
-    const plot::RectanglePicture& Shown() const { return window->View()->Picture()->rectanglePicture; }
+    const plot::RectanglePicture& Shown() const { return window->View()->Picture()->panels.front(); }
 
     std::unique_ptr<ExplorerWindow> window;
 };
@@ -195,7 +195,7 @@ TEST_F(ExplorerTest, TheConvergenceFillsInPointByPointAndStops) {
     QTest::qWait(200);
     EXPECT_EQ(tab.Rows().size(), had);  // nothing arrives after the stop
     EXPECT_EQ(tab.Rows()[2].n, 4);
-    EXPECT_FALSE(tab.View()->Picture()->rectangles);
+    EXPECT_EQ(tab.View()->Picture()->kind, plot::PictureKind::Errors);
     EXPECT_EQ(DoublingSeries(3, 20), (std::vector<std::int32_t>{3, 6, 12, 20}));
 }
 

@@ -38,8 +38,12 @@ Opzioni:
                        da ';' e numeri con la virgola; altrimenti ',' e '.'
       --csv=C          la tabella in CSV sempre con ',' e '.', per i programmi
   -p, --picture=FILE   un'immagine in FILE, SVG, PNG o PDF secondo l'estensione:
-                       con un solo N la curva e i rettangoli; con più N e
-                       --exact gli errori in funzione di n su assi logaritmici
+                       con un solo N la curva e le figure di ogni regola; con
+                       più N un riquadro per n; con più N e --exact gli errori
+                       di metodo, di arrotondamento e totali in funzione di n
+                       su assi logaritmici
+      --size=LxA       l'immagine larga L e alta A pixel (1200x800); il testo
+                       cresce con l'altezza
   -h, --help           questo aiuto
   -V, --version        nome e versione
       --               fine delle opzioni: ciò che segue sono valori
@@ -62,6 +66,7 @@ Esempi:
   quadrivex-calc --csv --exact -r medio,trapezi 2 0 1 10..1000000 > errori.csv
   quadrivex-calc --exact --picture errori.svg 2 0 1 10..1000000
   quadrivex-calc --picture rettangoli.png 2 0 1 8
+  quadrivex-calc --picture passi.png --size=1600x1000 2 0 1 4 8 16 32
 
 Stato d'uscita: 0 se tutto è riuscito; 1 per un errore di calcolo (anche di
 una sola riga o regola) o di scrittura; 2 per una riga di comando non valida;

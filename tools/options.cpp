@@ -16,6 +16,7 @@ struct Choices {
     bool full = false;
     bool hex = false;
     RuleSet rules;  // as asked; none asked: the default
+    bool sized = false;
 };
 
 struct OptionRule {
@@ -52,7 +53,27 @@ CsvForm ParseCsvForm(const std::string& form) {
     throw UsageError{"forma CSV sconosciuta: '" + form + "' (si usi --csv o --csv=C)"};
 }
 
-const std::array<OptionRule, 9> kOptions{{
+// "WIDTHxHEIGHT" in pixels, within what a picture can sensibly be.
+void ParsePictureSize(Choices& c, const std::string& text) {
+    const auto x = text.find('x');
+    const auto number = [](const std::string& digits) {
+        const bool ok = !digits.empty() && digits.size() <= 5 &&
+                        std::all_of(digits.begin(), digits.end(), [](char d) { return d >= '0' && d <= '9'; });
+        return ok ? std::stoi(digits) : 0;
+    };
+    const int width = x == std::string::npos ? 0 : number(text.substr(0, x));
+    const int height = x == std::string::npos ? 0 : number(text.substr(x + 1));
+    if (width < kMinPictureSide || height < kMinPictureSide || width > kMaxPictureSide || height > kMaxPictureSide) {
+        throw UsageError{"dimensione dell'immagine non valida: '" + text + "' (si usi LARGHEZZAxALTEZZA in pixel, da " +
+                         std::to_string(kMinPictureSide) + " a " + std::to_string(kMaxPictureSide) +
+                         ", per esempio 1600x1000)"};
+    }
+    c.options.pictureWidth = width;
+    c.options.pictureHeight = height;
+    c.sized = true;
+}
+
+const std::array<OptionRule, 10> kOptions{{
     {'e', "exact", false, [](Choices& c, const std::string&) { c.options.exact = true; }},
     {'f', "full", false, [](Choices& c, const std::string&) { c.full = true; }},
     {'x', "hex", false, [](Choices& c, const std::string&) { c.hex = true; }},
@@ -73,6 +94,7 @@ const std::array<OptionRule, 9> kOptions{{
              if (asked.Has(rule)) c.rules.Add(rule);
      }},
     {'p', "picture", true, [](Choices& c, const std::string& file) { c.options.picture = file; }},
+    {0, "size", true, [](Choices& c, const std::string& size) { ParsePictureSize(c, size); }},
     {'h', "help", false, [](Choices& c, const std::string&) { c.options.help = true; }},
     {'V', "version", false, [](Choices& c, const std::string&) { c.options.version = true; }},
 }};
@@ -175,15 +197,13 @@ void CheckPicture(const Options& o) {
     if (!HasExtension(o.picture, ".svg") && !HasExtension(o.picture, ".png") && !HasExtension(o.picture, ".pdf")) {
         throw UsageError{"formato dell'immagine sconosciuto: '" + o.picture + "' (si usi .svg, .png o .pdf)"};
     }
-    if (o.steps.size() > 1 && !o.exact) {
-        throw UsageError{"con più valori di N l'immagine mostra gli errori: serve anche --exact"};
-    }
 }
 
 Options Resolve(Choices c, const std::vector<std::string>& values) {
     Options& o = c.options;
     if (o.help || o.version) return o;
     if (c.full && c.hex) throw UsageError{"--full e --hex si escludono a vicenda"};
+    if (c.sized && o.picture.empty()) throw UsageError{"--size vale solo con --picture"};
     o.digits = c.hex ? Digits::Hex : c.full ? Digits::Full : Digits::Window;
     if (!c.rules.Empty()) o.rules = c.rules;
     if (values.size() < kEntryCount) throw UsageError{};

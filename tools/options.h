@@ -26,9 +26,14 @@ struct Options {
     RuleSet rules{Rule::Left, Rule::Right};  // the rules shown, in the order of kAllRules
     bool plain = true;                       // no option at all: the window's two lines, byte for byte
     std::string picture;                     // empty: none
+    int pictureWidth = 1200;                 // pixels (--size); text scales with the height
+    int pictureHeight = 800;
     std::string exponent, a, b;
     std::vector<std::string> steps;  // one entry text per row, series expanded
 };
+
+inline constexpr int kMinPictureSide = 200;
+inline constexpr int kMaxPictureSide = 10000;
 
 // What went wrong with a command line: `message` (may be empty) comes before
 // the usage on standard error, and the tool exits 2.

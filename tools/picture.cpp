@@ -6,72 +6,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "numtext/display.h"
 #include "plot/picture.h"
-#include "tools/number_text.h"
-#include "tools/rule_names.h"
+#include "tools/picture_request.h"
 
 namespace qx::calc {
 namespace {
-
-std::string Entries(const NumericState& s, const std::string& separator) {
-    return "k = " + std::to_string(s.Exponent) + ";  a = " + numtext::FormatGeneral(s.A, separator) +
-           ";  b = " + numtext::FormatGeneral(s.B, separator);
-}
-
-// Both end sums are computed whenever a picture is asked for.
-const RuleRow& Sum(const Row& row, Rule rule) {
-    return *row.Find(rule);
-}
-
-plot::Picture RectanglesOf(const Options& o, const NumericState& s, const Row& row, const std::string& sep) {
-    plot::Picture picture;
-    plot::RectanglePicture& p = picture.rectanglePicture;
-    p.exponent = s.Exponent;
-    p.a = s.A;
-    p.b = s.B;
-    p.steps = s.Steps;
-    p.title = "y = x^k,  " + Entries(s, sep) + ";  n = " + std::to_string(s.Steps);
-    p.inscribed =
-        RuleLabel(Rule::Left, s.Exponent, s.A, s.B) + " = " + ValueText(*Sum(row, Rule::Left).value, o.digits, sep);
-    p.circumscribed =
-        RuleLabel(Rule::Right, s.Exponent, s.A, s.B) + " = " + ValueText(*Sum(row, Rule::Right).value, o.digits, sep);
-    p.common = "parte comune ai rettangoli delle due somme";
-    if (o.exact) p.exact = "integrale esatto = " + ExactText(row.integral, o.digits, sep);
-    return picture;
-}
-
-bool Plottable(const exact::Outcome& e) {
-    return e.status == exact::Status::Finite && e.value != 0;
-}
-
-Extended PlottedError(const Row& row, Rule rule) {
-    const exact::Outcome& total = Sum(row, rule).split.total;
-    return Plottable(total) ? std::fabs(total.value) : 0;
-}
-
-plot::Picture ErrorsOf(const NumericState& s, const std::vector<Row>& rows, const std::string& sep) {
-    plot::Picture picture;
-    picture.rectangles = false;
-    plot::ErrorPicture& p = picture.errorPicture;
-    for (const Row& row : rows) {
-        if (!row.error.empty() || !Sum(row, Rule::Left).value || !Sum(row, Rule::Right).value) continue;
-        const plot::ErrorPoint point{row.n, PlottedError(row, Rule::Left), PlottedError(row, Rule::Right)};
-        if (point.error1 != 0 || point.error2 != 0) p.points.push_back(point);
-    }
-    p.title = "Errori in funzione di n (assi logaritmici):  " + Entries(s, sep);
-    p.error1 = "|" + RuleLabel(Rule::Left, s.Exponent, s.A, s.B) + " - esatto|";
-    p.error2 = "|" + RuleLabel(Rule::Right, s.Exponent, s.A, s.B) + " - esatto|";
-    p.slope = "pendenza -1: errore proporzionale a 1/n";
-    return picture;
-}
-
-// Why the rectangles cannot be drawn: an end sum that failed.
-std::string FailedSum(const Row& row) {
-    for (Rule rule : {Rule::Left, Rule::Right})
-        if (!Sum(row, rule).value) return "nessuna immagine: " + Sum(row, rule).error;
-    return {};
-}
 
 // The module sits where it is installed relative to this program, in the
 // build tree as well.
@@ -99,19 +38,11 @@ bool PicturesAvailable() {
     return true;
 }
 
-std::string WritePictureOf(const Options& options, const NumericState& entries, const std::vector<Row>& rows,
+std::string WritePictureOf(const Options& options, const NumericState&, const std::vector<Row>& rows,
                            const std::string& separator) {
-    if (rows.size() == 1) {
-        if (!rows.front().RowError(options).empty()) return {};  // reported with the request
-        if (const std::string failure = FailedSum(rows.front()); !failure.empty()) return failure;
-        plot::Picture picture = RectanglesOf(options, entries, rows.front(), separator);
-        picture.separator = separator;
-        return CallModule(picture, options.picture);
-    }
-    plot::Picture picture = ErrorsOf(entries, rows, separator);
-    if (picture.errorPicture.points.empty()) return "nessun errore da disegnare: nessuna riga ne ha uno";
-    picture.separator = separator;
-    return CallModule(picture, options.picture);
+    const PictureRequest request = PictureOf(options, rows, separator);
+    if (request.nothing) return request.failure;
+    return CallModule(request.picture, options.picture);
 }
 
 }  // namespace qx::calc

@@ -45,14 +45,9 @@ private:
     qx::exact::Outcome integral_;
 };
 
-// The rules to compute: those shown, and both end sums for a picture.
+// The rules to compute: those shown, which a picture draws too.
 qx::RuleSet RulesToCompute(const Options& o) {
-    qx::RuleSet rules = o.rules;
-    if (!o.picture.empty()) {
-        rules.Add(qx::Rule::Left);
-        rules.Add(qx::Rule::Right);
-    }
-    return rules;
+    return o.rules;
 }
 
 void AddExact(Row& row, const qx::NumericState& s, ExactCache& exact) {

@@ -44,7 +44,9 @@ std::string RuleLabel(Rule rule, std::int32_t k, Extended a, Extended b) {
     const char* const circumscribed = " (rettangoli circoscritti)";
     const Course course = CourseOf(k, a, b);
     const char* const leftClaim = course == Course::Rising ? inscribed : course == Course::Falling ? circumscribed : "";
-    const char* const rightClaim = course == Course::Rising ? circumscribed : course == Course::Falling ? inscribed : "";
+    const char* const rightClaim = course == Course::Rising    ? circumscribed
+                                   : course == Course::Falling ? inscribed
+                                                               : "";
     switch (rule) {
     case Rule::Left:
         return std::string("estremi sinistri") + leftClaim;
