@@ -138,9 +138,10 @@ void MeasureRules(const Row& row) {
     const Time sums = Seconds(row.runs, [&] { Engine(row.request); });
     const Time nodes = Seconds(row.runs, [&] { Rules(row.request, NodeRules()); });
     const Time all = Seconds(row.runs, [&] { Rules(row.request, qx::RuleSet::All()); });
-    std::printf("%-28s %10.2f %10.2f %10.2f %9.2fx %9.2fx   %6.2f %6.2f %6.2f\n", row.label, 1e9 * sums.wall / n,
-                1e9 * nodes.wall / n, 1e9 * all.wall / n, nodes.wall / sums.wall, all.wall / sums.wall,
-                1e9 * sums.cpu / n, 1e9 * nodes.cpu / n, 1e9 * all.cpu / n);
+    std::printf("%-28s %10.2f %10.2f %10.2f %9.2fx %9.2fx   %6.2f %6.2f %6.2f   %5.2fx %5.2fx\n", row.label,
+                1e9 * sums.wall / n, 1e9 * nodes.wall / n, 1e9 * all.wall / n, nodes.wall / sums.wall,
+                all.wall / sums.wall, 1e9 * sums.cpu / n, 1e9 * nodes.cpu / n, 1e9 * all.cpu / n, nodes.cpu / sums.cpu,
+                all.cpu / sums.cpu);
     std::fflush(stdout);
 }
 
@@ -224,8 +225,10 @@ int main(int argc, char** argv) {
     }
     std::printf("\nns per step, the rules on the engine (node rules: all but the midpoints; tutte: all seven):\n");
     std::printf("%-28s %10s %10s %10s %10s %10s   %s\n", "request", "two sums", "node rules", "tutte", "nodes/sums",
-                "tutte/sums", "processor ns (all threads): sums, nodes, tutte");
+                "tutte/sums", "processor ns (all threads): sums, nodes, tutte; nodes/sums, tutte/sums");
     for (const Row& row : rows) MeasureRules(row);
-    std::printf("(wall clock, best of 3 runs, one run at 10^8)\n");
+    std::printf(
+        "(wall clock, best of 3 runs, one run at 10^8; on a machine shared with other work compare the\n"
+        " processor ratios, which the wall clock matches when the engine has both cores)\n");
     return 0;
 }

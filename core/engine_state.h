@@ -83,10 +83,17 @@ struct Needs {
     bool dips = false;      // lower or upper sums of an even power > 0
 };
 
+// Both node chains, and the midpoints' if asked, `count` steps on
+// (node_pass.cpp).
+void AdvanceChains(Chains& c, Extended h, std::int64_t count, bool midpoint);
+
 enum class Task { Wait, Quit, Sum, Abscissae, SumAndAbscissae, Powers, Finish };
 
 struct RulesEngine::Impl {
-    Impl(const NumericState& state, RuleSet rules, std::int64_t blockSteps);
+    Impl(const NumericState& state, RuleSet rules, std::int64_t blockSteps, RuleSet stopAtFailure);
+
+    // No rule left running, or one that ends the request has failed.
+    bool Stopped() const;
 
     // The workers and their hand-over (engine_workers.cpp).
     void Work();
@@ -119,6 +126,7 @@ struct RulesEngine::Impl {
 
     // The rules still running; each rule's outcome.
     RuleSet asked;
+    RuleSet stopAt;
     RuleSet alive;
     std::array<RuleOutcome, kAllRules.size()> outcomes;
 
@@ -135,7 +143,7 @@ struct RulesEngine::Impl {
     std::int64_t nextSum = 0;
     bool abscissaeBusy = false;
     bool sumBusy = false;
-    bool allFailed = false;  // no rule left running
+    bool allFailed = false;  // Stopped(), as the summing worker last saw it
     bool finishTaken = false;
     bool finished = false;
 

@@ -51,7 +51,7 @@ void RulesEngine::Impl::Work() {
         if (task == Task::Powers) b->stage = Stage::Powers;
         if (task == Task::Sum || task == Task::SumAndAbscissae) {
             sumBusy = false;
-            allFailed = alive.Empty();
+            allFailed = Stopped();
             b->stage = Stage::Free;
             ++nextSum;
         }

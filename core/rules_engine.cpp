@@ -34,12 +34,13 @@ Needs NeedsOf(RuleSet rules, std::int32_t exponent) {
 
 }  // namespace
 
-RulesEngine::Impl::Impl(const NumericState& state, RuleSet rules, std::int64_t blockSteps)
+RulesEngine::Impl::Impl(const NumericState& state, RuleSet rules, std::int64_t blockSteps, RuleSet stopAtFailure)
     : entries(state),
       steps(std::max<std::int32_t>(state.Steps, 0)),
       ring(TakeRing(std::max<std::int64_t>(blockSteps, 1))),
       blockCount((steps + ring->blockSteps - 1) / ring->blockSteps),
       asked(rules),
+      stopAt(stopAtFailure),
       alive(rules) {
     h = StepWidth(state);
     // Each rule's own start, for its faults.
@@ -52,13 +53,20 @@ RulesEngine::Impl::Impl(const NumericState& state, RuleSet rules, std::int64_t b
             alive.Remove(rule);
         }
     }
-    allFailed = alive.Empty();
+    allFailed = Stopped();
     needs = NeedsOf(alive, state.Exponent);
     chains = {StartOf(Chain::Left, state, h), StartOf(Chain::Right, state, h), StartOf(Chain::Midpoint, state, h)};
 }
 
-RulesEngine::RulesEngine(const NumericState& state, RuleSet rules, std::int32_t blockSteps)
-    : impl_(std::make_unique<Impl>(state, rules, blockSteps)) {
+bool RulesEngine::Impl::Stopped() const {
+    if (alive.Empty()) return true;
+    for (Rule r : kAllRules)
+        if (stopAt.Has(r) && asked.Has(r) && !alive.Has(r)) return true;
+    return false;
+}
+
+RulesEngine::RulesEngine(const NumericState& state, RuleSet rules, std::int32_t blockSteps, RuleSet stopAtFailure)
+    : impl_(std::make_unique<Impl>(state, rules, blockSteps, stopAtFailure)) {
     for (int i = 0; i < kEngineWorkers; ++i) {
         try {
             impl_->threads[i] = std::thread([impl = impl_.get()] { impl->Work(); });

@@ -9,7 +9,8 @@
 //     chain's sample i + 1 and the right chain's sample i are the same
 //     number once the chains agree, and then each node power serves both;
 //     the midpoints have their own chain and powers.
-//   - the accumulation (core/rule_accumulation.cpp): every asked rule's
+//   - the accumulation (core/rule_accumulation.cpp, its loops in
+//     core/rule_loops.h): every asked rule's
 //     running sums over the block's powers, strictly in step order, in one
 //     loop with the next block's serial pass where they can.
 //   - a block that raises a fault, or that the fast loops do not cover (a
@@ -47,8 +48,12 @@ public:
     // Starts the rules on the entries of `state` (A, B, Exponent, Steps) on
     // two worker threads.  Raises at once, on the calling thread, the faults
     // of the step width, which leave every rule without a value.
-    // Cavalieri–Simpson needs an even Steps (std::invalid_argument).
-    RulesEngine(const NumericState& state, RuleSet rules, std::int32_t blockSteps = kDefaultBlockSteps);
+    // Cavalieri–Simpson needs an even Steps (std::invalid_argument).  Once a
+    // rule of `stopAtFailure` has failed the engine stops: the rules not yet
+    // done then have neither value nor error (the window's request, over at
+    // its first error, need not wait for the rest).
+    RulesEngine(const NumericState& state, RuleSet rules, std::int32_t blockSteps = kDefaultBlockSteps,
+                RuleSet stopAtFailure = {});
     // Cancels what still runs and waits for the workers.
     ~RulesEngine();
     RulesEngine(const RulesEngine&) = delete;

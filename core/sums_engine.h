@@ -15,9 +15,9 @@ class SumsEngine {
 public:
     // Starts both sums on the entries of `state` (A, B, Exponent, Steps) on two
     // worker threads.  Raises at once, on the calling thread, the faults of
-    // the step width.
+    // the step width.  A failed inscribed sum ends the request at once.
     explicit SumsEngine(const NumericState& state, std::int32_t blockSteps = kDefaultBlockSteps)
-        : rules_(state, {Rule::Left, Rule::Right}, blockSteps) {}
+        : rules_(state, {Rule::Left, Rule::Right}, blockSteps, {Rule::Left}) {}
 
     bool Finished() const { return rules_.Finished(); }
     // True once finished, false if `timeout` passed first.

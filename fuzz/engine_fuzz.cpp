@@ -1,6 +1,7 @@
 // The engine against the reference model on small requests cut into tiny
-// blocks: the same two fields bit for bit and the same error, or the fuzzer
-// stops with both outcomes printed.
+// blocks: the same two fields bit for bit and the same error, and every
+// rule's value bit for bit or its own error, or the fuzzer stops with both
+// outcomes printed.
 //
 // Links qx_core (core/*.cpp) and the header-only errors; needs threads.
 
@@ -14,6 +15,8 @@
 #include <string>
 
 #include "core/fpu.h"
+#include "core/rules.h"
+#include "core/rules_engine.h"
 #include "core/sums.h"
 #include "core/sums_engine.h"
 #include "errors/errors.h"
@@ -68,6 +71,65 @@ void Print(const char* what, const Outcome& o) {
     std::fprintf(stderr, "%s: %La %La %s\n", what, o.integral1, o.integral2, o.error.c_str());
 }
 
+// Each rule as "name bits" or "name error", Cavalieri–Simpson only for an
+// even n; or the error of a start that leaves no rule a value.
+std::string OneRule(qx::Rule rule, const Extended* value, const std::string& error) {
+    char text[64] = "";
+    if (value) std::snprintf(text, sizeof text, "%La", *value);
+    return std::string(qx::RuleName(rule)) + " " + (value ? text : error) + "\n";
+}
+
+qx::RuleSet RulesFor(const qx::NumericState& s) {
+    qx::RuleSet rules = qx::RuleSet::All();
+    if (s.Steps % 2 != 0) rules.Remove(qx::Rule::Simpson);
+    return rules;
+}
+
+std::string RulesOnTheReference(const qx::NumericState& s) {
+    const qx::fpu::Scope environment;
+    try {
+        qx::StepWidth(s);
+    } catch (const qx::Exception& e) {
+        return e.Message();
+    }
+    std::string out;
+    for (qx::Rule rule : qx::kAllRules) {
+        if (!RulesFor(s).Has(rule)) continue;
+        try {
+            const Extended v = qx::RuleResult(rule, s);
+            out += OneRule(rule, &v, "");
+        } catch (const qx::Exception& e) {
+            out += OneRule(rule, nullptr, e.Message());
+        }
+    }
+    return out;
+}
+
+std::string RulesOnTheEngine(const qx::NumericState& s, std::int32_t blockSteps) {
+    const qx::fpu::Scope environment;
+    std::string out;
+    try {
+        qx::RulesEngine engine(s, RulesFor(s), blockSteps);
+        engine.Wait();
+        for (qx::Rule rule : qx::kAllRules) {
+            if (!RulesFor(s).Has(rule)) continue;
+            const qx::RuleOutcome& o = engine.Outcome(rule);
+            if (o.value) {
+                out += OneRule(rule, &*o.value, "");
+                continue;
+            }
+            try {
+                std::rethrow_exception(o.error);
+            } catch (const qx::Exception& e) {
+                out += OneRule(rule, nullptr, e.Message());
+            }
+        }
+    } catch (const qx::Exception& e) {
+        out += e.Message();
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -93,6 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                      blockSteps);
         Print("reference", reference);
         Print("engine", engine);
+        std::abort();
+    }
+    const std::string rules = RulesOnTheReference(state);
+    const std::string rulesOnTheEngine = RulesOnTheEngine(state, blockSteps);
+    if (rules != rulesOnTheEngine) {
+        std::fprintf(stderr, "k=%d a=%La b=%La n=%d blocks of %d\nreference:\n%sengine:\n%s", state.Exponent, state.A,
+                     state.B, state.Steps, blockSteps, rules.c_str(), rulesOnTheEngine.c_str());
         std::abort();
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "request/rules_request.h"
 
+#include <cstdint>
+
 #include "core/abscissa.h"
 #include "core/fpu.h"
 #include "core/rules.h"
@@ -57,6 +59,20 @@ void RunOnTheEngine(RulesResult& result, LongRequestWaiter* waiter) {
         if (runnable.Has(v.rule)) v = FromTheEngine(v.rule, engine);
 }
 
+// Powers per step of a rule's plain definition.
+std::int64_t PlainPowersPerStep(Rule rule) {
+    return rule == Rule::Left || rule == Rule::Right || rule == Rule::Midpoint ? 1 : 2;
+}
+
+// Long enough for the engine: as much plain work as the window's two sums
+// at the workers' threshold, or more.
+bool Long(const RulesResult& result) {
+    std::int64_t powers = 0;
+    for (const RuleValue& v : result.rules)
+        if (v.error.empty()) powers += PlainPowersPerStep(v.rule);
+    return result.entries.Steps * powers >= 2 * std::int64_t{kStepsForWorkers};
+}
+
 }  // namespace
 
 RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWaiter* waiter) {
@@ -68,7 +84,7 @@ RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWa
     StepWidth(result.entries);
     for (Rule rule : kAllRules)
         if (rules.Has(rule)) result.rules.push_back({rule, std::nullopt, RefusalOf(rule, result.entries)});
-    if (result.entries.Steps >= kStepsForWorkers) {
+    if (Long(result)) {
         RunOnTheEngine(result, waiter);
         return result;
     }

@@ -1,9 +1,13 @@
 // Any set of rules over one request, without a window: the command-line
 // tool's and the explorer's road.  The entries are read exactly as the
 // window reads them (same order, same errors); then every asked rule is
-// computed in one pass over the nodes, with the same power and the same
-// abscissa chain as the window's two sums, so that Left and Right here are
-// bit for bit Integral1 and Integral2 there.
+// computed with the same power and the same abscissa chain as the window's
+// two sums, so that Left and Right here are bit for bit Integral1 and
+// Integral2 there.  Long requests run on the rule engine, one pass over the
+// nodes for all the node rules: those whose rules' plain definitions would
+// take as many powers as the window's two sums at kStepsForWorkers steps,
+// or more (so Left and Right alone switch where the window does).  Shorter
+// ones run each rule's plain definition on the calling thread.
 #pragma once
 
 #include <optional>

@@ -108,14 +108,14 @@ using qx::testing::ProcessResult;
 
 const char* const kExactLines =
     "estremi sinistri (rettangoli inscritti)         = 0.21875\n"
-    "  valore esatto della regola                    = non ancora disponibile\n"
-    "  errore del metodo (esatta - integrale)        = non disponibile\n"
-    "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+    "  valore esatto della regola                    = 0.21875 (7/32)\n"
+    "  errore del metodo (esatta - integrale)        = -0.114583333333333\n"
+    "  errore di arrotondamento (calcolata - esatta) = 0\n"
     "  errore totale (calcolata - integrale)         = -0.114583333333333\n"
     "estremi destri (rettangoli circoscritti)        = 0.46875\n"
-    "  valore esatto della regola                    = non ancora disponibile\n"
-    "  errore del metodo (esatta - integrale)        = non disponibile\n"
-    "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+    "  valore esatto della regola                    = 0.46875 (15/32)\n"
+    "  errore del metodo (esatta - integrale)        = 0.135416666666667\n"
+    "  errore di arrotondamento (calcolata - esatta) = 0\n"
     "  errore totale (calcolata - integrale)         = 0.135416666666667\n"
     "integrale esatto                                = 0.333333333333333\n";
 
@@ -238,14 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
         CalcCase{"ExactWithTheLocaleSeparator",
                  {"-e", "2", "0", "1", "4"},
                  "estremi sinistri (rettangoli inscritti)         = 0,21875\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 0,21875 (7/32)\n"
+                 "  errore del metodo (esatta - integrale)        = -0,114583333333333\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
                  "  errore totale (calcolata - integrale)         = -0,114583333333333\n"
                  "estremi destri (rettangoli circoscritti)        = 0,46875\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 0,46875 (15/32)\n"
+                 "  errore del metodo (esatta - integrale)        = 0,135416666666667\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
                  "  errore totale (calcolata - integrale)         = 0,135416666666667\n"
                  "integrale esatto                                = 0,333333333333333\n",
                  "",
@@ -254,30 +254,32 @@ INSTANTIATE_TEST_SUITE_P(
         CalcCase{"ExactBAfterA",
                  {"-e", "2", "1", "0", "4"},
                  "estremi sinistri (rettangoli circoscritti)      = -0.46875\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = -0.46875 (-15/32)\n"
+                 "  errore del metodo (esatta - integrale)        = -0.135416666666667\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
                  "  errore totale (calcolata - integrale)         = -0.135416666666667\n"
                  "estremi destri (rettangoli inscritti)           = -0.21875\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = -0.21875 (-7/32)\n"
+                 "  errore del metodo (esatta - integrale)        = 0.114583333333333\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
                  "  errore totale (calcolata - integrale)         = 0.114583333333333\n"
                  "integrale esatto                                = -0.333333333333333\n",
                  "",
                  0},
-        // ln 2 = 0.693147180559945309417…; 1/1 + 1/1.25 + 1/1.5 + 1/1.75 = 3.038095238095238…
+        // ln 2 = 0.693147180559945309417…; the sums by hand: (1/1 + 1/1.25 + 1/1.5 + 1/1.75)/4 = 319/420 and
+        // 533/840; the rounding errors are the computed bits (0xc.27027027027027p-4, 0xa.27027027027027p-4) less
+        // those fractions, worked in Python's fractions.
         CalcCase{"ExactLogarithm",
                  {"-e", "-1", "1", "2", "4"},
                  "estremi sinistri (rettangoli circoscritti)      = 0.75952380952381\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 0.75952380952381 (319/420)\n"
+                 "  errore del metodo (esatta - integrale)        = 0.0663766289638642\n"
+                 "  errore di arrotondamento (calcolata - esatta) = -8.26058798084194E-21\n"
                  "  errore totale (calcolata - integrale)         = 0.0663766289638642\n"
                  "estremi destri (rettangoli inscritti)           = 0.63452380952381\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 0.63452380952381 (533/840)\n"
+                 "  errore del metodo (esatta - integrale)        = -0.0586233710361358\n"
+                 "  errore di arrotondamento (calcolata - esatta) = -8.26058798084194E-21\n"
                  "  errore totale (calcolata - integrale)         = -0.0586233710361358\n"
                  "integrale esatto                                = 0.693147180559945\n",
                  "",
@@ -286,30 +288,31 @@ INSTANTIATE_TEST_SUITE_P(
         CalcCase{"ExactAcrossThePole",
                  {"-e", "-1", "-1", "2", "2"},
                  "estremi sinistri                                = 1.5\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 1.5 (3/2)\n"
+                 "  errore del metodo (esatta - integrale)        = nessun integrale finito (polo in [a, b])\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
                  "  errore totale (calcolata - integrale)         = nessun integrale finito (polo in [a, b])\n"
                  "estremi destri                                  = 3.75\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 3.75 (15/4)\n"
+                 "  errore del metodo (esatta - integrale)        = nessun integrale finito (polo in [a, b])\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
                  "  errore totale (calcolata - integrale)         = nessun integrale finito (polo in [a, b])\n"
                  "integrale esatto                                = nessun integrale finito (polo in [a, b])\n",
                  kPoleWarning,
                  0},
-        // b = 1 + 2^-63: the integral of x^3 is 2^-63 + 1.5·2^-126 + 2^-189 + …, rounded up by 2 units.
+        // b = 1 + 2^-63: the integral of x^3 is 2^-63 + 1.5·2^-126 + 2^-189 + …, rounded up by 2 units.  The
+        // exact rules h·Σ(1 + i·h)^3 with h = 2^-63/3, and each part rounded to 64 bits, in Python's fractions.
         CalcCase{"ExactHexWithBCloseToA",
                  {"-xe", "3", "1", "1.0000000000000000001", "3"},
                  "estremi sinistri (rettangoli inscritti)         = 0x8p-66\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 0x8.000000000000001p-66\n"
+                 "  errore del metodo (esatta - integrale)        = -0x8.000000000000001p-130\n"
+                 "  errore di arrotondamento (calcolata - esatta) = -0x8.000000000000001p-129\n"
                  "  errore totale (calcolata - integrale)         = -0xc.000000000000001p-129\n"
                  "estremi destri (rettangoli circoscritti)        = 0x8p-66\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 0x8.000000000000002p-66\n"
+                 "  errore del metodo (esatta - integrale)        = 0x8.000000000000001p-130\n"
+                 "  errore di arrotondamento (calcolata - esatta) = -0x8.000000000000001p-128\n"
                  "  errore totale (calcolata - integrale)         = -0xc.000000000000001p-129\n"
                  "integrale esatto                                = 0x8.000000000000002p-66\n",
                  "",
@@ -318,14 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
         CalcCase{"FullDigits",
                  {"--full", "-e", "2", "0", "1", "4"},
                  "estremi sinistri (rettangoli inscritti)         = 0.21875\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 0.21875 (7/32)\n"
+                 "  errore del metodo (esatta - integrale)        = -0.114583333333333333336\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
                  "  errore totale (calcolata - integrale)         = -0.114583333333333333336\n"
                  "estremi destri (rettangoli circoscritti)        = 0.46875\n"
-                 "  valore esatto della regola                    = non ancora disponibile\n"
-                 "  errore del metodo (esatta - integrale)        = non disponibile\n"
-                 "  errore di arrotondamento (calcolata - esatta) = non disponibile\n"
+                 "  valore esatto della regola                    = 0.46875 (15/32)\n"
+                 "  errore del metodo (esatta - integrale)        = 0.135416666666666666671\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
                  "  errore totale (calcolata - integrale)         = 0.135416666666666666671\n"
                  "integrale esatto                                = 0.333333333333333333342\n",
                  "",
@@ -369,17 +372,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "-1\tIl numero dei passi n deve essere positivo.\t\n2\t0.125\t0.625\n",
                  "",
                  1},
-        CalcCase{"Decades",
-                 {"-e", "2", "0", "1", "1..100"},
-                 "n\tsinistra\tsinistra metodo\tsinistra arrotondamento\tdestra\tdestra metodo\tdestra "
-                 "arrotondamento\tesatto\n"
-                 "1\t0\tnon disponibile\tnon disponibile\t1\tnon disponibile\tnon disponibile\t0.333333333333333\n"
-                 "10\t0.285\tnon disponibile\tnon disponibile\t0.385\tnon disponibile\tnon "
-                 "disponibile\t0.333333333333333\n"
-                 "100\t0.32835\tnon disponibile\tnon disponibile\t0.33835\tnon disponibile\tnon "
-                 "disponibile\t0.333333333333333\n",
-                 "",
-                 0},
+        CalcCase{
+            "Decades",
+            {"-e", "2", "0", "1", "1..100"},
+            "n\tsinistra\tsinistra metodo\tsinistra arrotondamento\tdestra\tdestra metodo\tdestra "
+            "arrotondamento\tesatto\n"
+            "1\t0\t-0.333333333333333\t0\t1\t0.666666666666667\t0\t0.333333333333333\n"
+            "10\t0.285\t-0.0483333333333333\t5.09575021068187E-20\t0.385\t0.0516666666666667\t7.26415455565288E-20\t"
+            "0.333333333333333\n"
+            "100\t0.32835\t-0.00498333333333333\t-3.58523974397507E-19\t0.33835\t0.00501666666666667\t"
+            "-3.67197591777391E-19\t0.333333333333333\n",
+            "",
+            0},
         CalcCase{"Csv",
                  {"--csv", "-f", "2", "0", "1", "3", "0"},
                  "n,sinistra,destra\r\n3,0.185185185185185185192,0.518518518518518518521\r\n"
@@ -395,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ExactInATableOfSeveralBounds",
             {"--csv", "-e", "-1", "-1", "2", "2", "3"},
             "n,sinistra,sinistra metodo,sinistra arrotondamento,destra,destra metodo,destra arrotondamento,esatto\r\n"
-            "2,1.5,non disponibile,non disponibile,3.75,non disponibile,non disponibile,"
+            "2,1.5,\"nessun integrale finito (polo in [a, b])\",0,3.75,\"nessun integrale finito (polo in [a, b])\",0,"
             "\"nessun integrale finito (polo in [a, b])\"\r\n"
             "3,Floating point division by zero.,,,,,,\r\n",
             kPoleWarning,
@@ -497,6 +501,75 @@ INSTANTIATE_TEST_SUITE_P(
                  "trapezi, parabole o tutte)\n" +
                      kSynopsis,
                  2},
+        // By hand: midpoints (1 + 9 + 25 + 49)/256 = 21/64, trapezoids 11/32, Cavalieri–Simpson exact for x^2;
+        // the computed 1/3 is 1/3 rounded to 64 bits, 0.333333333333333333342.
+        CalcCase{"EveryRuleWithItsExactValue",
+                 {"-e", "-r", "tutte", "2", "0", "1", "4"},
+                 "estremi sinistri (rettangoli inscritti)         = 0.21875\n"
+                 "  valore esatto della regola                    = 0.21875 (7/32)\n"
+                 "  errore del metodo (esatta - integrale)        = -0.114583333333333\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
+                 "  errore totale (calcolata - integrale)         = -0.114583333333333\n"
+                 "estremi destri (rettangoli circoscritti)        = 0.46875\n"
+                 "  valore esatto della regola                    = 0.46875 (15/32)\n"
+                 "  errore del metodo (esatta - integrale)        = 0.135416666666667\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
+                 "  errore totale (calcolata - integrale)         = 0.135416666666667\n"
+                 "somma inferiore (rettangoli inscritti)          = 0.21875\n"
+                 "  valore esatto della regola                    = 0.21875 (7/32)\n"
+                 "  errore del metodo (esatta - integrale)        = -0.114583333333333\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
+                 "  errore totale (calcolata - integrale)         = -0.114583333333333\n"
+                 "somma superiore (rettangoli circoscritti)       = 0.46875\n"
+                 "  valore esatto della regola                    = 0.46875 (15/32)\n"
+                 "  errore del metodo (esatta - integrale)        = 0.135416666666667\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
+                 "  errore totale (calcolata - integrale)         = 0.135416666666667\n"
+                 "punti medi                                      = 0.328125\n"
+                 "  valore esatto della regola                    = 0.328125 (21/64)\n"
+                 "  errore del metodo (esatta - integrale)        = -0.00520833333333333\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
+                 "  errore totale (calcolata - integrale)         = -0.00520833333333333\n"
+                 "trapezi                                         = 0.34375\n"
+                 "  valore esatto della regola                    = 0.34375 (11/32)\n"
+                 "  errore del metodo (esatta - integrale)        = 0.0104166666666667\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 0\n"
+                 "  errore totale (calcolata - integrale)         = 0.0104166666666667\n"
+                 "parabole (Cavalieri\u2013Simpson)                    = 0.333333333333333\n"
+                 "  valore esatto della regola                    = 0.333333333333333 (1/3)\n"
+                 "  errore del metodo (esatta - integrale)        = 0\n"
+                 "  errore di arrotondamento (calcolata - esatta) = 9.03501810404587E-21\n"
+                 "  errore totale (calcolata - integrale)         = 9.03501810404587E-21\n"
+                 "integrale esatto                                = 0.333333333333333\n",
+                 "",
+                 0},
+        // x^2 on [-1, 1], h = 0.5: step minima 0.25, 0, 0, 0.25 and maxima 1, 0.25, 0.25, 1; on [1, 0] the
+        // step is -0.25.
+        CalcCase{"LowerAndUpperAcrossZero",
+                 {"-r", "inferiore,superiore", "2", "-1", "1", "4"},
+                 "somma inferiore (rettangoli inscritti)    = 0.25\n"
+                 "somma superiore (rettangoli circoscritti) = 1.25\n",
+                 "",
+                 0},
+        CalcCase{"LowerAndUpperWithBBeforeA",
+                 {"-r", "inferiore,superiore", "2", "1", "0", "4"},
+                 "somma inferiore (rettangoli inscritti)    = -0.21875\n"
+                 "somma superiore (rettangoli circoscritti) = -0.46875\n",
+                 "",
+                 0},
+        // Midpoints 1/6, 1/2, 5/6: 35/108.
+        CalcCase{"ARulesOwnErrorInItsLine",
+                 {"-r", "parabole,medio", "2", "0", "1", "3"},
+                 "punti medi                   = 0.324074074074074\n"
+                 "parabole (Cavalieri\u2013Simpson) = Cavalieri\u2013Simpson richiede un numero pari di passi.\n",
+                 "",
+                 1},
+        CalcCase{"ARulesOwnErrorInItsCell",
+                 {"-r", "medio,parabole", "2", "0", "1", "3", "4"},
+                 "n\tmedio\tparabole\n3\t0.324074074074074\tCavalieri\u2013Simpson richiede un numero pari di passi.\n"
+                 "4\t0.328125\t0.333333333333333\n",
+                 "",
+                 1},
         CalcCase{"RuleWithoutList",
                  {"2", "0", "1", "4", "--rule"},
                  "",

@@ -323,6 +323,18 @@ TEST(SumsEngine, CancelStoresNothing) {
     EXPECT_EQ(std::memcmp(outcome.integral2, &kMarker, 10), 0);
 }
 
+// The window's request is over at the inscribed sum's error: the engine
+// does not run the circumscribed sum on to the end first.
+TEST(SumsEngine, AFailedInscribedSumEndsTheRequest) {
+    const Outcome outcome = RunRequest(Request(-1, 0, 1, 2'000'000'000), [](NumericState& state) {
+        SumsEngine engine(state);
+        engine.Wait();
+        EXPECT_LT(engine.Progress(), 0.01);
+        engine.StoreInto(state);
+    });
+    EXPECT_EQ(outcome.error, kPole);
+}
+
 TEST(SumsEngine, ProgressReachesOne) {
     SumsEngine engine(Request(2, 0, 1, 300'000));
     double last = 0;

@@ -249,6 +249,8 @@ REQUESTS = [
     ("k = 0: x^0 = 1 at 0 too", 0, F(0), F(3), 3),
     ("k = 1, symmetric: midpoints and trapezoids give exactly 0", 1, F(-1), F(1), 4),
     ("n = 1", 5, dec("0.1"), dec("0.7"), 1),
+    # a = (2^63 + 1)·2^-169, b − a = 2^40·2^-169: the rule 2^-129 is "1/6805…" (40 digits)
+    ("a power of two that cancels in the fraction", 0, F(2**63 + 1, 2**169), F(2**63 + 1 + 2**40, 2**169), 1),
     ("odd n: no Cavalieri-Simpson", 3, dec("0.1"), dec("0.7"), 3),
     ("a = b", 3, dec("1.5"), dec("1.5"), 4),
     ("decimal ends, many fractions", 3, dec("0.1"), dec("0.3"), 10),
@@ -257,6 +259,8 @@ REQUESTS = [
     ("k = -3, b < a", -3, F(4), dec("0.5"), 6),
     ("k = -1 on [0, 1]: a node on the pole", -1, F(0), F(1), 4),
     ("k = -1 across 0: midpoints miss the pole", -1, F(-1), F(1), 4),
+    ("k = -1 on [-1, 0]: the lower sum is the pole, the upper is not", -1, F(-1), F(0), 4),
+    ("k = -2 on [2, 0]: the upper sum is the pole, the lower is not", -2, F(2), F(0), 3),
     ("k = -2 across 0, no node on it", -2, F(-1), F(2), 2),
     ("a large k, term by term", 300, F(0), F(1), 10),
     ("subnormal results", 2, F(0), F(2) ** -5480, 3),

@@ -16,6 +16,7 @@
 
 #include "core/fpu.h"
 #include "core/numeric_state.h"
+#include "core/rules.h"
 #include "core/sums.h"
 
 namespace qx {
@@ -104,6 +105,69 @@ INSTANTIATE_TEST_SUITE_P(
         SumRow{"LinearCircumscribed", Sum::Circumscribed, 1, -1.5L, 1, 100, -0x9.80000000000001dp-4L},
         SumRow{"SquareCircumscribed", Sum::Circumscribed, 2, -0.7L, 2, 100, 0xb.509a275e12dacedp-2L}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RuleRow {
+    Rule rule;
+    std::int32_t k;
+    Extended a, b;
+    std::int32_t n;
+    Extended expected;
+};
+
+// Each rule's bits, from its definition re-computed apart from this
+// program: the step, the three chains and every sum in MPFR at 64 bits
+// (each operation rounded to nearest, as the unit does), only the powers
+// taken from Power itself; on an AMD EPYC.  k = 2 on [0, 1] comes out exact
+// and can be checked by hand (7/32, 15/32, 21/64, 11/32, 1/3 rounded).  The
+// rows catch: [2, 0] the chains that never agree, and b < a; k = 2 on
+// [−1.5, 1.5] the middle step across 0, where the lower sum takes 0 and no
+// end; k = −2 the falling power, whose lower sum is the right ends'; k = 1
+// on [−1.5, 1] the chain itself: with abscissae a + i·h (and a + (i + ½)·h)
+// every one of these rows changes.
+TEST(GoldenBits, Rules) {
+    const fpu::Scope environment;
+    const RuleRow rows[] = {RuleRow{Rule::Left, 2, 0L, 1L, 4, 0xep-6L},
+                            RuleRow{Rule::Right, 2, 0L, 1L, 4, 0xfp-5L},
+                            RuleRow{Rule::Lower, 2, 0L, 1L, 4, 0xep-6L},
+                            RuleRow{Rule::Upper, 2, 0L, 1L, 4, 0xfp-5L},
+                            RuleRow{Rule::Midpoint, 2, 0L, 1L, 4, 0xa.8p-5L},
+                            RuleRow{Rule::Trapezoid, 2, 0L, 1L, 4, 0xbp-5L},
+                            RuleRow{Rule::Simpson, 2, 0L, 1L, 4, 0xa.aaaaaaaaaaaaaabp-5L},
+                            RuleRow{Rule::Left, 3, 2L, 0L, 6, -0xa.e38e38e38e38e36p-1L},
+                            RuleRow{Rule::Right, 3, 2L, 0L, 6, -0xb.1c71c71c71c71c6p-2L},
+                            RuleRow{Rule::Lower, 3, 2L, 0L, 6, -0xb.1c71c71c71c71c6p-2L},
+                            RuleRow{Rule::Upper, 3, 2L, 0L, 6, -0xa.e38e38e38e38e36p-1L},
+                            RuleRow{Rule::Midpoint, 3, 2L, 0L, 6, -0xf.c71c71c71c71c74p-2L},
+                            RuleRow{Rule::Trapezoid, 3, 2L, 0L, 6, -0x8.38e38e38e38e38cp-1L},
+                            RuleRow{Rule::Simpson, 3, 2L, 0L, 6, -0xf.ffffffffffffffdp-2L},
+                            RuleRow{Rule::Lower, 2, -1.5L, 1.5L, 3, 0x8p-4L},
+                            RuleRow{Rule::Upper, 2, -1.5L, 1.5L, 3, 0x9.8p-1L},
+                            RuleRow{Rule::Midpoint, 2, -1.5L, 1.5L, 3, 0x8p-2L},
+                            RuleRow{Rule::Trapezoid, 2, -1.5L, 1.5L, 3, 0xbp-2L},
+                            RuleRow{Rule::Left, -2, 0.5L, 2.5L, 10, 0x8.24361bc5bbb25afp-2L},
+                            RuleRow{Rule::Right, -2, 0.5L, 2.5L, 10, 0xa.238f0870d7a63f3p-3L},
+                            RuleRow{Rule::Lower, -2, 0.5L, 2.5L, 10, 0xa.238f0870d7a63f3p-3L},
+                            RuleRow{Rule::Upper, -2, 0.5L, 2.5L, 10, 0x8.24361bc5bbb25afp-2L},
+                            RuleRow{Rule::Midpoint, -2, 0.5L, 2.5L, 10, 0xc.995c5be8df29c55p-3L},
+                            RuleRow{Rule::Trapezoid, -2, 0.5L, 2.5L, 10, 0xd.35fd9ffe27857aap-3L},
+                            RuleRow{Rule::Simpson, -2, 0.5L, 2.5L, 10, 0xc.d63d09cfbad7311p-3L},
+                            RuleRow{Rule::Lower, 1, -1.5L, 1L, 100, -0xa.80000000000001bp-4L},
+                            RuleRow{Rule::Upper, 1, -1.5L, 1L, 100, -0x9.80000000000001dp-4L},
+                            RuleRow{Rule::Midpoint, 1, -1.5L, 1L, 100, -0xa.00000000000001cp-4L},
+                            RuleRow{Rule::Trapezoid, 1, -1.5L, 1L, 100, -0xa.00000000000001cp-4L},
+                            RuleRow{Rule::Simpson, 1, -1.5L, 1L, 100, -0xa.00000000000001cp-4L}};
+    for (const RuleRow& r : rows) {
+        NumericState s;
+        s.Exponent = r.k;
+        s.A = r.a;
+        s.B = r.b;
+        s.Steps = r.n;
+        const Extended got = RuleResult(r.rule, s);
+        EXPECT_TRUE(SameBits(got, r.expected))
+            << RuleName(r.rule) << " k=" << r.k << " [" << Bits(r.a) << ", " << Bits(r.b) << "] n=" << r.n << " gave "
+            << Bits(got) << ", expected " << Bits(r.expected);
+    }
+}
 
 }  // namespace
 }  // namespace qx

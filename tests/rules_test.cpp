@@ -154,10 +154,15 @@ TEST_F(RulesRequest, ALongRequestShowsProgressAndCanBeCancelled) {
     }
     EXPECT_EQ(r.rules.back().error, "Cavalieri–Simpson richiede un numero pari di passi");
 
-    // Short requests never reach the waiter.
+    // Short requests never reach the waiter; the window's two sums switch
+    // where the window does.
     WatchingWaiter unused(true);
     ComputeRules({"2", "0", "1", "1000"}, RuleSet::All(), &unused);
+    ComputeRules({"2", "0", "1", std::to_string(kStepsForWorkers - 1)}, {Rule::Left, Rule::Right}, &unused);
     EXPECT_FALSE(unused.called);
+    WatchingWaiter many(false);
+    ComputeRules({"2", "0", "1", std::to_string(kStepsForWorkers / 4)}, RuleSet::All(), &many);
+    EXPECT_TRUE(many.called);
 }
 
 }  // namespace

@@ -35,10 +35,11 @@ cells() {
         END { print row }'
 }
 
-# n, the two sums and the exact integral: x^2 on [0, 1.5], n = 4 and 8.
-expected='string string string string
-float:4 float:0.73828125 float:1.58203125 float:1.125
-float:8 float:0.9228515625 float:1.3447265625 float:1.125'
+# x^2 on [0, 1.5], n = 4 and 8: n, each sum with its method and rounding
+# errors (sum − 9/8 and 0: every value here is a binary fraction), and 9/8.
+expected='string string string string string string string string
+float:4 float:0.73828125 float:-0.38671875 float:0 float:1.58203125 float:0.45703125 float:0 float:1.125
+float:8 float:0.9228515625 float:-0.2021484375 float:0 float:1.3447265625 float:0.2197265625 float:0 float:1.125'
 
 LC_ALL=it_IT.UTF-8 "$calc" --csv -e 2 0 1,5 4 8 >"$work/italiano.csv"
 LC_ALL=C "$calc" --csv -e 2 0 1.5 4 8 >"$work/c.csv"
@@ -48,7 +49,7 @@ open_in_calc C "CSV:44,34,76,1" c.csv script.csv
 
 status=0
 for sheet in italiano c script; do
-    got=$(cells "$work/out/$sheet.fods" | cut -d' ' -f1,2,5,8)
+    got=$(cells "$work/out/$sheet.fods")
     if [ "$got" != "$expected" ]; then
         printf '%s.csv read by LibreOffice:\n%s\nexpected:\n%s\n' "$sheet" "$got" "$expected"
         status=1
