@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     Picture many;
     many.kind = qx::plot::PictureKind::SmallMultiples;
     many.heading = "k = 2;  a = 0;  b = 1";
-    for (const std::int32_t n : {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 10000}) many.panels.push_back(Panel(n));
+    for (const std::int32_t n : {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096, 10000})
+        many.panels.push_back(Panel(n));
     Report("small multiples, 12 panels, n = 2 ... 10^4, 3 rules", many);
     return 0;
 }

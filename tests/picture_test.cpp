@@ -376,11 +376,16 @@ TEST_F(PictureTest, EveryFormatAndShapeGivesACompletePicture) {
 }
 
 TEST_F(PictureTest, AFailedRequestWritesNoFileAndLeavesAnOldOneAlone) {
-    // A sample at the pole; a power beyond the range for every rule drawn.
-    for (const auto& args : {std::vector<std::string>{"-1", "-1", "1", "2"}, {"2", "1e3000", "2e3000", "1"}}) {
+    // A sample at the pole; a power beyond the range, in the right-end sum only (the left one is 0 · h).
+    const std::pair<std::vector<std::string>, std::string> requests[] = {
+        {{"-1", "-1", "1", "2"}, ""},
+        {{"2", "0", "1e3000", "1"},
+         "estremi sinistri (rettangoli inscritti)  = 0\nestremi destri (rettangoli circoscritti) = Floating point "
+         "overflow.\n"}};
+    for (const auto& [args, out] : requests) {
         const auto r = Draw("new.png", args);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.out, out);
         EXPECT_FALSE(fs::exists(File("new.png")));
         std::ofstream(File("old.svg")) << "old";
         EXPECT_EQ(Draw("old.svg", args).exitCode, 1);

@@ -90,6 +90,18 @@ plot::ErrorPicture Errors(const Options& o, const std::vector<Row>& rows, const 
     return p;
 }
 
+// A rule that does not apply (Cavalieri–Simpson on an odd n) is named in
+// the legend; any other failure is the arithmetic's (an overflow, the pole),
+// and a picture of the rest would show heights that were never computed.
+std::string ArithmeticFailure(const Options& o, const Row& row) {
+    for (Rule rule : ChosenRules(o)) {
+        const RuleRow* r = row.Find(rule);
+        if (!r || r->value || (rule == Rule::Simpson && row.n % 2 != 0)) continue;
+        return "nessuna immagine: " + r->error;
+    }
+    return {};
+}
+
 }  // namespace
 
 PictureRequest PictureOf(const Options& o, const std::vector<Row>& rows, const std::string& separator) {
@@ -106,6 +118,11 @@ PictureRequest PictureOf(const Options& o, const std::vector<Row>& rows, const s
     }
     if (rows.size() == 1 && !rows.front().RowError(o).empty()) {
         request.nothing = true;  // reported with the request
+        return request;
+    }
+    if (rows.size() == 1) request.failure = ArithmeticFailure(o, rows.front());
+    if (!request.failure.empty()) {
+        request.nothing = true;
         return request;
     }
     if (rows.size() > 1 && o.exact) {
