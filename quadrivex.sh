@@ -227,6 +227,10 @@ case "${1:-}" in
             echo
             build/bench/quadrivex-picture-bench
         fi
+        if [ -x build/bench/quadrivex-esplora-bench ]; then
+            echo
+            build/bench/quadrivex-esplora-bench
+        fi
         ;;
     package)
         package

@@ -10,7 +10,8 @@ set -uo pipefail
 what=$1 stage=$2
 shift 2
 share=$stage/share
-app_id=io.github.quadrivex.quadrivex
+# Another program's entry and metainfo: QX_APP_ID=io.github.quadrivex.esplora.
+app_id=${QX_APP_ID:-io.github.quadrivex.quadrivex}
 fail() { echo "FAIL: $*"; status=1; }
 status=0
 
