@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -33,6 +34,18 @@ QString WriteFile(const QString& path, const std::string& bytes) {
     return {};
 }
 
+// The picture painted in the format its name asks for, then written whole
+// or not at all, as every other export.
+QString WritePicture(const plot::Picture& picture, const QString& path) {
+    const QString format = QFileInfo(path).suffix().toLower();
+    if (format != QLatin1String("png") && format != QLatin1String("svg") && format != QLatin1String("pdf"))
+        return QStringLiteral("formato dell'immagine sconosciuto: '%1' (si usi .svg, .png o .pdf)").arg(path);
+    std::string bytes;
+    if (const std::string failure = plot::PaintPicture(picture, format.toStdString(), bytes); !failure.empty())
+        return QString::fromStdString(failure);
+    return WriteFile(path, bytes);
+}
+
 unsigned MaskOf(RuleSet rules) {
     unsigned mask = 0;
     for (Rule rule : kAllRules)
@@ -44,12 +57,12 @@ unsigned MaskOf(RuleSet rules) {
 
 QString ExplorerWindow::ExportPicture(const QString& path) const {
     if (!view_->Picture()) return QStringLiteral("nessuna immagine da esportare");
-    return QString::fromStdString(plot::WritePicture(*view_->Picture(), path.toStdString()));
+    return WritePicture(*view_->Picture(), path);
 }
 
 QString ExplorerWindow::ExportConvergence(const QString& path) const {
     if (!convergence_->View()->Picture()) return QStringLiteral("nessun grafico della convergenza da esportare");
-    return QString::fromStdString(plot::WritePicture(*convergence_->View()->Picture(), path.toStdString()));
+    return WritePicture(*convergence_->View()->Picture(), path);
 }
 
 // The table `quadrivex-calc --exact --csv --rule=…` writes for this request.
