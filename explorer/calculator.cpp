@@ -32,11 +32,14 @@ void Calculator::Start(const EntryTexts& texts, RuleSet rules) {
     Cancel();
     auto job = std::make_shared<Job>();
     current_ = job;
-    job->control.progress = [this, job](double share) {
+    // The job's own progress callback holds it weakly: a strong hold would
+    // be a cycle, and no job would ever be freed.
+    const std::weak_ptr<Job> weak = job;
+    job->control.progress = [this, weak](double share) {
         QMetaObject::invokeMethod(
             this,
-            [this, job, share] {
-                if (job == current_) emit Progress(share);
+            [this, weak, share] {
+                if (const auto job = weak.lock(); job && job == current_) emit Progress(share);
             },
             Qt::QueuedConnection);
     };

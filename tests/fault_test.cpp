@@ -248,6 +248,11 @@ TEST_F(FaultTest, PictureNamesAreTheirBytes) {
 // a path relative to the current folder would lead is never loaded.
 TEST_F(FaultTest, WithoutProcSelfExePicturesAreNotAvailable) {
     if (!CanUnshareMounts()) GTEST_SKIP() << "no mount namespace here";
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own runtime reads /proc (its leak check stops with a
+    // fatal error without it), so the tool's answer cannot be seen alone.
+    GTEST_SKIP() << "the sanitizers' runtime needs /proc";
+#endif
     fs::create_directories(folder_ / "bin");
     fs::create_directories(folder_ / "lib/quadrivex");
     fs::copy_file(QX_PLOT_MODULE_PATH, folder_ / "lib/quadrivex/quadrivex-calc-plot.so");
