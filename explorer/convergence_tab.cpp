@@ -85,9 +85,15 @@ void ConvergenceTab::Start() {
     job->rules = rules_;
     job->total = std::accumulate(job->series.begin(), job->series.end(), 0.0);
     job_ = job;
-    job->control.progress = [this, job](double share) {
+    // Held weakly by its own callback: a strong hold would be a cycle.
+    const std::weak_ptr<Job> weak = job;
+    job->control.progress = [this, weak](double share) {
         QMetaObject::invokeMethod(
-            this, [this, job, share] { ShowProgress(job, share); }, Qt::QueuedConnection);
+            this,
+            [this, weak, share] {
+                if (const auto job = weak.lock()) ShowProgress(job, share);
+            },
+            Qt::QueuedConnection);
     };
     start_->setEnabled(false);
     stop_->setEnabled(true);
