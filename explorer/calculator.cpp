@@ -32,17 +32,9 @@ void Calculator::Start(const EntryTexts& texts, RuleSet rules) {
     Cancel();
     auto job = std::make_shared<Job>();
     current_ = job;
-    // The job's own progress callback holds it weakly: a strong hold would
-    // be a cycle, and no job would ever be freed.
-    const std::weak_ptr<Job> weak = job;
-    job->control.progress = [this, weak](double share) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, weak, share] {
-                if (const auto job = weak.lock(); job && job == current_) emit Progress(share);
-            },
-            Qt::QueuedConnection);
-    };
+    job->control.progress = QueuedProgress(this, job, [this](const std::shared_ptr<Job>& held, double share) {
+        if (held == current_) emit Progress(share);
+    });
     pool_.start([this, job, texts, rules] {
         try {
             calc::Row row = ComputeRow(texts, rules, job->control);

@@ -5,8 +5,11 @@
 // the CSV export show what `quadrivex-calc --exact` would.
 #pragma once
 
+#include <QMetaObject>
+#include <QObject>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "core/rule.h"
 #include "request/compute_request.h"
@@ -19,6 +22,22 @@ struct Control {
     std::atomic<bool> cancel{false};
     std::function<void(double)> progress;  // 0 to 1; called on the computing thread
 };
+
+// A progress callback for `job` that hands each share to `show(job, share)`
+// on `context`'s thread.  It holds the job weakly: the job owns its callback,
+// so a strong hold would be a cycle and no job would ever be freed.
+template <typename Job, typename Show>
+std::function<void(double)> QueuedProgress(QObject* context, const std::shared_ptr<Job>& job, Show show) {
+    const std::weak_ptr<Job> weak = job;
+    return [context, weak, show](double share) {
+        QMetaObject::invokeMethod(
+            context,
+            [weak, show, share] {
+                if (const auto held = weak.lock()) show(held, share);
+            },
+            Qt::QueuedConnection);
+    };
+}
 
 // Raises EAbort once `control.cancel` is set (checked while the sums run
 // and between the exact rules).  An entry or request error is the row's

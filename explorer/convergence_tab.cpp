@@ -85,16 +85,8 @@ void ConvergenceTab::Start() {
     job->rules = rules_;
     job->total = std::accumulate(job->series.begin(), job->series.end(), 0.0);
     job_ = job;
-    // Held weakly by its own callback: a strong hold would be a cycle.
-    const std::weak_ptr<Job> weak = job;
-    job->control.progress = [this, weak](double share) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, weak, share] {
-                if (const auto job = weak.lock()) ShowProgress(job, share);
-            },
-            Qt::QueuedConnection);
-    };
+    job->control.progress = QueuedProgress(
+        this, job, [this](const std::shared_ptr<Job>& held, double share) { ShowProgress(held, share); });
     start_->setEnabled(false);
     stop_->setEnabled(true);
     progress_->setValue(0);

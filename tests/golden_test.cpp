@@ -33,11 +33,7 @@
 namespace qx {
 namespace {
 
-std::string Bits(Extended v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
-}
+using model::HexBits;
 
 using model::SameBits;
 
@@ -67,7 +63,7 @@ TEST(GoldenBits, Power) {
     for (const PowerRow& r : rows) {
         const Extended got = Power(r.x, r.k);
         EXPECT_TRUE(SameBits(got, r.expected))
-            << Bits(r.x) << "^" << r.k << " gave " << Bits(got) << ", expected " << Bits(r.expected);
+            << HexBits(r.x) << "^" << r.k << " gave " << HexBits(got) << ", expected " << HexBits(r.expected);
     }
 }
 
@@ -95,7 +91,7 @@ TEST_P(GoldenSums, Bits) {
     s.B = r.b;
     s.Steps = r.n;
     const Extended got = r.sum == Sum::Inscribed ? InscribedSum(s) : CircumscribedSum(s);
-    EXPECT_TRUE(SameBits(got, r.expected)) << "gave " << Bits(got) << ", expected " << Bits(r.expected);
+    EXPECT_TRUE(SameBits(got, r.expected)) << "gave " << HexBits(got) << ", expected " << HexBits(r.expected);
 }
 
 // What each row catches, besides any change to the power itself:
@@ -173,8 +169,8 @@ TEST(GoldenBits, Rules) {
         s.Steps = r.n;
         const Extended got = RuleResult(r.rule, s);
         EXPECT_TRUE(SameBits(got, r.expected))
-            << RuleName(r.rule) << " k=" << r.k << " [" << Bits(r.a) << ", " << Bits(r.b) << "] n=" << r.n << " gave "
-            << Bits(got) << ", expected " << Bits(r.expected);
+            << RuleName(r.rule) << " k=" << r.k << " [" << HexBits(r.a) << ", " << HexBits(r.b) << "] n=" << r.n
+            << " gave " << HexBits(got) << ", expected " << HexBits(r.expected);
     }
 }
 

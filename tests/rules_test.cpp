@@ -13,22 +13,19 @@
 #include "errors/errors.h"
 #include "numtext/separator.h"
 #include "request/rules_request.h"
+#include "tests/model/exact_model.h"
 
 namespace qx {
 namespace {
 
-std::string Bits(Extended v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", v);
-    return text;
-}
+using model::HexBits;
 
 // Each asked rule as "name=bits" or "name:error", joined by spaces.
 std::string Outcomes(const RulesResult& result) {
     std::string out;
     for (const RuleValue& v : result.rules) {
         if (!out.empty()) out += ' ';
-        out += std::string(RuleName(v.rule)) + (v.value ? "=" + Bits(*v.value) : ":" + v.error);
+        out += std::string(RuleName(v.rule)) + (v.value ? "=" + HexBits(*v.value) : ":" + v.error);
     }
     return out;
 }
@@ -46,7 +43,7 @@ TEST_F(RulesRequest, LeftAndRightAreTheWindowsSumsBitForBit) {
         const RulesResult r = ComputeRules(e, {Rule::Left, Rule::Right});
         NumericState s = r.entries;
         const fpu::Scope environment;
-        const std::string expected = "sinistra=" + Bits(InscribedSum(s)) + " destra=" + Bits(CircumscribedSum(s));
+        const std::string expected = "sinistra=" + HexBits(InscribedSum(s)) + " destra=" + HexBits(CircumscribedSum(s));
         EXPECT_EQ(Outcomes(r), expected) << e.exponent << " " << e.a << " " << e.b << " " << e.n;
     }
 }
@@ -124,7 +121,7 @@ TEST_F(RulesRequest, NegativePowersBoundsArePolesOnAStepHoldingZero) {
     const RulesResult away = ComputeRules({"-1", "1", "2", "4"}, {Rule::Lower, Rule::Upper});
     NumericState s = away.entries;
     const fpu::Scope environment;
-    EXPECT_EQ(Outcomes(away), "inferiore=" + Bits(CircumscribedSum(s)) + " superiore=" + Bits(InscribedSum(s)));
+    EXPECT_EQ(Outcomes(away), "inferiore=" + HexBits(CircumscribedSum(s)) + " superiore=" + HexBits(InscribedSum(s)));
 }
 
 TEST_F(RulesRequest, RequestWideErrorsAsInTheWindow) {

@@ -96,20 +96,6 @@ int StopSignal() {
     return stopSignal;
 }
 
-std::string RunRequest(NumericState& state, const EntryTexts& entries, const ProgressLine& progress) {
-    TerminalWaiter waiter(progress);
-    try {
-        ComputeRequest(state, entries, &waiter);
-    } catch (const EAbort&) {
-        throw Interrupted{};
-    } catch (const std::exception& e) {
-        if (stopSignal) throw Interrupted{};
-        return e.what();
-    }
-    if (stopSignal) throw Interrupted{};
-    return {};
-}
-
 std::string RunRules(RulesResult& result, const EntryTexts& entries, RuleSet rules, const ProgressLine& progress) {
     TerminalWaiter waiter(progress);
     try {

@@ -34,11 +34,8 @@ struct ProgressLine {
     std::string row;  // e.g. "riga 2 di 8", empty for a single request
 };
 
-// The request's error message (without the full stop), empty on success; the
-// values are in `state` as the request stored them.  Throws Interrupted.
-std::string RunRequest(NumericState& state, const EntryTexts& entries, const ProgressLine& progress);
-
-// The same for a set of rules in one request: the request's error message,
+// A set of rules in one request: the request's error message (without the
+// full stop),
 // empty when the entries were read and every asked rule has a value or an
 // error of its own in `result`.  Throws Interrupted.
 std::string RunRules(RulesResult& result, const EntryTexts& entries, RuleSet rules, const ProgressLine& progress);

@@ -3,6 +3,7 @@
 #include <gmpxx.h>
 #include <mpfr.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -339,6 +340,12 @@ std::string Display(long double value, std::string_view separator) {
 
 bool SameBits(long double a, long double b) {
     return std::memcmp(&a, &b, 10) == 0;
+}
+
+std::string HexBits(long double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%La", value);
+    return text;
 }
 
 }  // namespace qx::model

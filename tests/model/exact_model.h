@@ -53,4 +53,8 @@ std::string Display(long double value, std::string_view separator);
 // Bit-for-bit equality of two extended values (sign of zero included).
 bool SameBits(long double a, long double b);
 
+// The value's exact bits as C's hexadecimal form ("0xa.aaaaaaaaaaaaaabp-5"),
+// for tables of golden bits a reader can compare by eye.
+std::string HexBits(long double value);
+
 }  // namespace qx::model
