@@ -1,6 +1,9 @@
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "plot/convergence.h"
 #include "plot/paint.h"
@@ -69,19 +72,85 @@ std::vector<Extended> DecadeTicks(Range range) {
     return ticks;
 }
 
-void PaintSeries(QPainter& painter, const Frame& frame, const RuleErrors& rule, const Kind& kind, const Scale& s) {
+// Where a rule's line runs over an earlier rule's line (the lower sum is the
+// left one on a rising curve, the rounding errors of several rules meet at
+// large n) it is drawn narrower there, with smaller markers, so that the
+// earlier shows as a border around it and every colour stays in sight; away
+// from the meeting it keeps its full width.  Within one rule the parts stay
+// narrower than the total, so that the part it equals shows over it.
+
+// Pen widths in pixels, per rule, per kind, per sample; none below a line
+// that still shows its colour.
+constexpr qreal kThinnest = 0.6;
+using Widths = std::vector<std::array<std::vector<qreal>, std::size(kKinds)>>;
+
+// The narrowest an earlier line at sample i asks of a point at y: 0.55 of
+// each line it lies on, none where it is clear of them all.
+qreal WidthOver(const std::vector<RuleErrors>& rules, const Widths& widths, std::size_t rule, std::size_t i, qreal y,
+                qreal full, qreal unit, const Frame& frame) {
+    qreal width = full;
+    for (std::size_t earlier = 0; earlier < rule; ++earlier) {
+        if (i >= rules[earlier].samples.size()) continue;
+        for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+            const ErrorSample& under = rules[earlier].samples[i];
+            if (!Plottable(under, kKinds[k])) continue;
+            const qreal below = widths[earlier][k][i];
+            if (std::fabs(frame.MapY(LogOf(under, kKinds[k]).y) - y) < below) width = std::min(width, 0.55 * below);
+        }
+    }
+    return std::max(width, kThinnest * unit);
+}
+
+// Whether a part of the error lies on the rule's own total line there.
+bool OnTotal(const ErrorSample& sample, const Kind& part, qreal totalWidth, const Frame& frame) {
+    const Kind& total = kKinds[0];
+    return Plottable(sample, total) &&
+           std::fabs(frame.MapY(LogOf(sample, part).y) - frame.MapY(LogOf(sample, total).y)) < totalWidth;
+}
+
+Widths WidthsOf(const std::vector<RuleErrors>& rules, const Frame& frame, const Scale& s) {
+    Widths widths(rules.size());
+    for (std::size_t r = 0; r < rules.size(); ++r) {
+        const std::vector<ErrorSample>& samples = rules[r].samples;
+        for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+            const qreal full = kKinds[k].width * s.unit;
+            widths[r][k].assign(samples.size(), full);
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                if (!Plottable(samples[i], kKinds[k])) continue;
+                qreal& width = widths[r][k][i];
+                width = WidthOver(rules, widths, r, i, frame.MapY(LogOf(samples[i], kKinds[k]).y), full, s.unit, frame);
+                if (k > 0 && OnTotal(samples[i], kKinds[k], widths[r][0][i], frame))
+                    width = std::min(width, widths[r][0][i] * kKinds[k].width / kKinds[0].width);
+            }
+        }
+    }
+    return widths;
+}
+
+void PaintSeries(QPainter& painter, const Frame& frame, const RuleErrors& rule, const Kind& kind, const Scale& s,
+                 const std::vector<qreal>& widths) {
     const QColor colour = RuleColour(rule.rule);
+    const qreal full = kind.width * s.unit;
+    const auto markerSize = [&](std::size_t i) {
+        return kind.markerSize * s.unit * std::max<qreal>(0.5, std::sqrt(widths[i] / full));
+    };
+    // Runs of segments of one width, each segment as narrow as its narrower end.
     QPolygonF line;
-    std::vector<QPointF> markers, zeros;
+    qreal lineWidth = 0;
     const auto flush = [&] {
-        painter.setPen(QPen(colour, kind.width * s.unit, kind.line));
-        for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) painter.drawPolyline(piece);
+        painter.setPen(QPen(colour, lineWidth, kind.line));
+        if (line.size() > 1)
+            for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) painter.drawPolyline(piece);
         line.clear();
     };
-    for (const ErrorSample& sample : rule.samples) {
+    std::vector<std::pair<QPointF, qreal>> markers, zeros;
+    for (std::size_t i = 0; i < rule.samples.size(); ++i) {
+        const ErrorSample& sample = rule.samples[i];
         if (sample.known && sample.*kind.value == 0) {  // no logarithm: on the bottom edge
             flush();
-            zeros.emplace_back(frame.MapX(std::log10(static_cast<Extended>(sample.steps))), frame.Area().bottom());
+            zeros.emplace_back(
+                QPointF(frame.MapX(std::log10(static_cast<Extended>(sample.steps))), frame.Area().bottom()),
+                markerSize(i));
             continue;
         }
         if (!Plottable(sample, kind)) {
@@ -89,12 +158,20 @@ void PaintSeries(QPainter& painter, const Frame& frame, const RuleErrors& rule, 
             continue;
         }
         const LogPoint p = LogOf(sample, kind);
-        line << QPointF(frame.MapX(p.x), frame.MapY(p.y));
-        markers.push_back(line.back());
+        const QPointF at(frame.MapX(p.x), frame.MapY(p.y));
+        const qreal width = line.isEmpty() ? widths[i] : std::min(widths[i], widths[i - 1]);
+        if (line.size() > 1 && width != lineWidth) {
+            const QPointF last = line.back();
+            flush();
+            line << last;
+        }
+        lineWidth = width;
+        line << at;
+        markers.emplace_back(at, markerSize(i));
     }
     flush();
-    for (const QPointF& at : markers) PaintMarker(painter, at, kind.marker, colour, kind.markerSize * s.unit, false);
-    for (const QPointF& at : zeros) PaintMarker(painter, at, kind.marker, colour, kind.markerSize * s.unit, true);
+    for (const auto& [at, size] : markers) PaintMarker(painter, at, kind.marker, colour, size, false);
+    for (const auto& [at, size] : zeros) PaintMarker(painter, at, kind.marker, colour, size, true);
 }
 
 QColor SlopeColour(Rule rule) {
@@ -108,7 +185,11 @@ std::string SlopeText(Rule rule) {
 }
 
 // The reference slope through the rule's first method error, over one decade.
-void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, const Scale& s) {
+// Its label stands under the slope's far end, clear of the data it starts on,
+// inside the plot area and below any label already placed there (rules of one
+// order start their slopes at nearly the same spot).
+void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, const Scale& s,
+                std::vector<QRectF>& labels) {
     const auto first = std::find_if(rule.samples.begin(), rule.samples.end(),
                                     [](const ErrorSample& e) { return Plottable(e, kMethod); });
     if (first == rule.samples.end()) return;
@@ -119,17 +200,18 @@ void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, c
     painter.setPen(pen);
     const QPolygonF line{QPointF(frame.MapX(from.x), frame.MapY(from.y)), QPointF(frame.MapX(to.x), frame.MapY(to.y))};
     for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) painter.drawPolyline(piece);
-    // The label under the slope's far end, clear of the data it starts on,
-    // kept inside the plot area.
     painter.setFont(PictureFont(s.smallText));
     painter.setPen(RuleColour(rule.rule));
-    const QString text = QString::fromStdString(SlopeText(rule.rule));
     const QRectF area = frame.Area();
-    const QPointF end = line[1];
-    const qreal width = EstimatedWidth(SlopeText(rule.rule), s.smallText);
-    const qreal x = std::clamp(end.x() - width * 0.3, area.left() + 4 * s.unit, area.right() - width);
-    const qreal y = std::clamp(end.y() + 2 * s.smallText, area.top() + s.smallText * 1.2, area.bottom() - 4 * s.unit);
-    painter.drawText(QPointF(x, y), text);
+    const qreal width = EstimatedWidth(SlopeText(rule.rule), s.smallText), lineHeight = 1.2 * s.smallText;
+    const qreal x = std::clamp(line[1].x() - width * 0.3, area.left() + 4 * s.unit, area.right() - width);
+    qreal y = line[1].y() + 2 * s.smallText;
+    const auto box = [&] { return QRectF(x, y - s.smallText, width, lineHeight); };
+    while (std::any_of(labels.begin(), labels.end(), [&](const QRectF& l) { return l.intersects(box()); }))
+        y += lineHeight;
+    y = std::clamp(y, area.top() + lineHeight, area.bottom() - 4 * s.unit);
+    labels.push_back(box());
+    painter.drawText(QPointF(x, y), QString::fromStdString(SlopeText(rule.rule)));
 }
 
 void PaintCrossing(QPainter& painter, const Frame& frame, const RuleErrors& rule, const std::string& separator,
@@ -143,12 +225,13 @@ void PaintCrossing(QPainter& painter, const Frame& frame, const RuleErrors& rule
     painter.setPen(QPen(RuleColour(rule.rule), 3 * s.unit));
     painter.setBrush(Qt::NoBrush);
     if (area.contains(at)) painter.drawEllipse(at, 9 * s.unit, 9 * s.unit);
+    // The label at the drop line's foot, off the lines that cross there.
     const std::string label = "n \u2248 " + RoundedPowerText(crossing->logN, separator);
     painter.setFont(PictureFont(s.smallText));
     const qreal width = EstimatedWidth(label, s.smallText);
-    painter.drawText(QPointF(std::clamp(at.x() + 12 * s.unit, area.left(), area.right() - width),
-                             std::clamp(at.y() - 12 * s.unit, area.top() + s.smallText, area.bottom())),
-                     QString::fromStdString(label));
+    painter.drawText(
+        QPointF(std::clamp(at.x() + 6 * s.unit, area.left(), area.right() - width), area.bottom() - 0.8 * s.smallText),
+        QString::fromStdString(label));
 }
 
 std::vector<LegendEntry> LegendOf(const ErrorPicture& p) {
@@ -163,14 +246,24 @@ std::vector<LegendEntry> LegendOf(const ErrorPicture& p) {
     return entries;
 }
 
-std::string ZeroNote(const RuleErrors& r, const Kind& kind, const std::string&) {
-    std::string steps;
+// Where a part of a rule's error is exactly zero; at every point of the plot
+// (Cavalieri–Simpson on a square, the rounding of power-of-two steps) the
+// span is said instead of a long list.
+std::string ZeroNote(const RuleErrors& r, const Kind& kind) {
+    std::vector<std::int32_t> zeros;
+    std::size_t known = 0;
     for (const ErrorSample& s : r.samples) {
-        if (!s.known || s.*kind.value != 0) continue;
-        steps += (steps.empty() ? "" : ", ") + std::to_string(s.steps);
+        known += s.known ? 1 : 0;
+        if (s.known && s.*kind.value == 0) zeros.push_back(s.steps);
     }
-    if (steps.empty()) return {};
-    return r.label + ": " + kind.name + " nullo (segnato sul bordo inferiore) a n = " + steps;
+    if (zeros.empty()) return {};
+    std::string where;
+    if (zeros.size() == known && known > 2) {
+        where = "in ogni punto, da n = " + std::to_string(zeros.front()) + " a n = " + std::to_string(zeros.back());
+    } else {
+        for (std::int32_t n : zeros) where += (where.empty() ? "a n = " : ", ") + std::to_string(n);
+    }
+    return r.label + ": " + kind.name + " nullo (segnato sul bordo inferiore) " + where;
 }
 
 std::vector<std::string> NotesOf(const ErrorPicture& p, const std::string& separator) {
@@ -186,7 +279,7 @@ std::vector<std::string> NotesOf(const ErrorPicture& p, const std::string& separ
                             " e n = " + std::to_string(c->after) + "): da lì un passo più piccolo non aiuta più");
         }
         for (const Kind& kind : kKinds)
-            if (std::string note = ZeroNote(r, kind, separator); !note.empty()) notes.push_back(note);
+            if (std::string note = ZeroNote(r, kind); !note.empty()) notes.push_back(note);
     }
     notes.insert(notes.end(), p.failures.begin(), p.failures.end());
     return notes;
@@ -222,9 +315,12 @@ void PaintErrors(QPainter& painter, const Picture& picture) {
     PaintAxes(painter, frame, axes, picture.separator, s);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const RuleErrors& r : p.rules) PaintSlope(painter, frame, r, s);
-    for (const RuleErrors& r : p.rules)
-        for (const Kind& kind : kKinds) PaintSeries(painter, frame, r, kind, s);
+    std::vector<QRectF> slopeLabels;
+    for (const RuleErrors& r : p.rules) PaintSlope(painter, frame, r, s, slopeLabels);
+    const Widths widths = WidthsOf(p.rules, frame, s);
+    for (std::size_t r = 0; r < p.rules.size(); ++r)
+        for (std::size_t k = 0; k < std::size(kKinds); ++k)
+            PaintSeries(painter, frame, p.rules[r], kKinds[k], s, widths[r][k]);
     for (const RuleErrors& r : p.rules) PaintCrossing(painter, frame, r, picture.separator, s);
     painter.restore();
     PaintLegend(painter, QPointF(margin, legendTop), width, legend, s);

@@ -339,6 +339,43 @@ TEST_F(PictureTest, AFailedRowIsNamedUnderTheConvergencePlot) {
     EXPECT_TRUE(has("n = 15, parabole: ")) << "the rule that failed in a row";
 }
 
+// On a rising curve the lower sum is the left one, bit for bit, so the two
+// rules' errors lie on the same spots of the convergence plot: the one drawn
+// first must still show.  Rules of one order start their reference slopes
+// at nearly one spot: their labels must not overprint each other.
+TEST_F(PictureTest, CoincidingErrorsAndSlopesStayReadable) {
+    using qx::Rule;
+    const std::vector<std::string> args{"-e", "-r", "sinistra,inferiore,destra,parabole", "2", "0", "2", "10..10000"};
+    ASSERT_EQ(Draw("o.png", args).exitCode, 0);
+    ASSERT_EQ(Draw("o.svg", args).exitCode, 0);
+    const Svg svg{Read(File("o.svg"))};
+    const auto frames = svg.Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    const auto colours = ColoursInside(QImage(QString::fromStdString(File("o.png"))), frames[0]);
+    for (Rule rule : {Rule::Left, Rule::Lower, Rule::Right})
+        EXPECT_TRUE(colours.count(qx::plot::RuleColour(rule).name().toStdString())) << qx::RuleName(rule);
+
+    std::vector<QPointF> slopeLabels;
+    for (const auto& e : svg.Elements("text")) {
+        const auto at = svg.text.find(e.tag);
+        const auto from = svg.text.find('>', at) + 1;
+        if (svg.text.substr(from, svg.text.find("</text>", from) - from) == "pendenza \u22121")
+            slopeLabels.emplace_back(std::stod(Svg::Attr(e.tag, "x")), std::stod(Svg::Attr(e.tag, "y")));
+    }
+    ASSERT_EQ(slopeLabels.size(), 3u) << "sinistra, inferiore and destra each have order 1";
+    for (std::size_t i = 0; i < slopeLabels.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_TRUE(std::fabs(slopeLabels[i].y() - slopeLabels[j].y()) >= 15 ||
+                        std::fabs(slopeLabels[i].x() - slopeLabels[j].x()) >= 150)
+                << "labels " << j << " and " << i << " overprint";
+    // Cavalieri–Simpson is exact for x^2 at every n: the span is said, not listed.
+    const auto texts = svg.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "parabole: errore di metodo nullo (segnato sul bordo inferiore) in ogni punto, da n = 10 a n = "
+                        "10000"),
+              texts.end());
+}
+
 TEST_F(PictureTest, EveryFormatAndShapeGivesACompletePicture) {
     struct Shape {
         const char* file;
