@@ -36,6 +36,17 @@
 #include "numtext/separator.h"
 #include "ui/tform1.h"
 
+// Points, sizes and rectangles as a failure shows them, not as bytes.
+void PrintTo(const QPoint& p, std::ostream* out) {
+    *out << "(" << p.x() << ", " << p.y() << ")";
+}
+void PrintTo(const QSize& s, std::ostream* out) {
+    *out << s.width() << "x" << s.height();
+}
+void PrintTo(const QRect& r, std::ostream* out) {
+    *out << r.width() << "x" << r.height() << " at (" << r.x() << ", " << r.y() << ")";
+}
+
 namespace qx::ui {
 namespace {
 
