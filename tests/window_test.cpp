@@ -223,8 +223,8 @@ const StoredWidget& StoredControl(const QString& name) {
 }
 
 // value · numerator / denominator to the nearest integer, halves upwards:
-// the layout's rounding (halves away from zero) where nothing is negative,
-// as in a stored layout.
+// the layout's rounding of halves away from zero, for the non-negative
+// edges and heights a stored layout has.
 int RoundedScale(int value, int numerator, int denominator) {
     return (2 * value * numerator + denominator) / (2 * denominator);
 }
