@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -22,16 +23,29 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "classlib/app_title.h"
 #include "classlib/form_font.h"
-#include "classlib/scaling.h"
 #include "classlib/tapplication.h"
 #include "numtext/separator.h"
 #include "ui/tform1.h"
+
+// Points, sizes and rectangles as a failure shows them, not as bytes.
+void PrintTo(const QPoint& p, std::ostream* out) {
+    *out << "(" << p.x() << ", " << p.y() << ")";
+}
+void PrintTo(const QSize& s, std::ostream* out) {
+    *out << s.width() << "x" << s.height();
+}
+void PrintTo(const QRect& r, std::ostream* out) {
+    *out << r.width() << "x" << r.height() << " at (" << r.x() << ", " << r.y() << ")";
+}
 
 namespace qx::ui {
 namespace {
@@ -121,6 +135,131 @@ protected:
     std::unique_ptr<TForm1> form_;
 };
 
+// The stored form read straight from its file, apart from the loader and the
+// scaling under test: the root's and every control's class, name, rectangle,
+// text and font as stored.
+struct StoredWidget {
+    QString className, name, text;
+    QRect rect;
+    QFont font;
+    int fontHeight = 0;  // negative: a character height in pixels; 0: not stored
+    bool parentFont = true;
+    int pixelsPerInch = 0, textHeight = 0;  // the root's alone
+};
+
+struct StoredForm {
+    StoredWidget root;
+    std::vector<StoredWidget> controls;
+};
+
+QRect ReadStoredRect(QXmlStreamReader& in) {
+    QHash<QString, int> edges;
+    while (in.readNextStartElement()) edges[in.name().toString()] = in.readElementText().toInt();
+    return {edges["x"], edges["y"], edges["width"], edges["height"]};
+}
+
+QFont ReadStoredFont(QXmlStreamReader& in) {
+    QFont font;
+    while (in.readNextStartElement()) {
+        const QString field = in.name().toString();
+        const QString value = in.readElementText();
+        if (field == u"family") font.setFamily(value);
+        else if (field == u"bold") font.setBold(value == u"true");
+        else if (field == u"underline") font.setUnderline(value == u"true");
+    }
+    return font;
+}
+
+// At a <property>: its value into `widget`; leaves the reader at its end.
+void ReadStoredProperty(QXmlStreamReader& in, StoredWidget& widget) {
+    const QString name = in.attributes().value(QLatin1StringView("name")).toString();
+    if (!in.readNextStartElement()) return;  // the value's element
+    if (name == u"geometry") widget.rect = ReadStoredRect(in);
+    else if (name == u"font") widget.font = ReadStoredFont(in);
+    else if (name == u"text") widget.text = in.readElementText();
+    else if (name == u"ParentFont") widget.parentFont = in.readElementText() == u"true";
+    else if (name == u"FontHeight") widget.fontHeight = in.readElementText().toInt();
+    else if (name == u"PixelsPerInch") widget.pixelsPerInch = in.readElementText().toInt();
+    else if (name == u"TextHeight") widget.textHeight = in.readElementText().toInt();
+    else in.skipCurrentElement();
+    in.skipCurrentElement();  // to </property>
+}
+
+StoredForm ReadStoredForm() {
+    QFile file(QString::fromUtf8(QX_FORM_FILE));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("%s missing", QX_FORM_FILE);
+    QXmlStreamReader in(&file);
+    StoredForm form;
+    int depth = 0;  // of <widget>: 1 the root, 2 a control
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isEndElement() && in.name() == u"widget") --depth;
+        if (!in.isStartElement()) continue;
+        if (in.name() == u"widget") {
+            StoredWidget& widget = ++depth == 1 ? form.root : form.controls.emplace_back();
+            widget.className = in.attributes().value(QLatin1StringView("class")).toString();
+            widget.name = in.attributes().value(QLatin1StringView("name")).toString();
+        } else if (in.name() == u"property" && depth > 0) {
+            ReadStoredProperty(in, depth == 1 ? form.root : form.controls.back());
+        }
+    }
+    if (in.hasError()) qFatal("%s unreadable: %s", QX_FORM_FILE, qPrintable(in.errorString()));
+    return form;
+}
+
+const StoredForm& TheStoredForm() {
+    static const StoredForm form = ReadStoredForm();
+    return form;
+}
+
+// The stored control of that name; an empty one, and a failure, if none.
+const StoredWidget& StoredControl(const QString& name) {
+    static const StoredWidget none;
+    for (const StoredWidget& control : TheStoredForm().controls) {
+        if (control.name == name) return control;
+    }
+    ADD_FAILURE() << "no stored control " << name.toStdString();
+    return none;
+}
+
+// value · numerator / denominator to the nearest integer, halves upwards:
+// the layout's rounding of halves away from zero, for the non-negative
+// edges and heights a stored layout has.
+int RoundedScale(int value, int numerator, int denominator) {
+    return (2 * value * numerator + denominator) / (2 * denominator);
+}
+
+// A stored rectangle rescaled by measured / stored text height: each edge
+// rounded on its own, the size the difference of the rounded edges.
+QRect ExpectedPlace(const QRect& stored, int measured, int storedTextHeight) {
+    const auto edge = [&](int position) { return RoundedScale(position, measured, storedTextHeight); };
+    const int left = edge(stored.x()), top = edge(stored.y());
+    return {left, top, edge(stored.x() + stored.width()) - left, edge(stored.y() + stored.height()) - top};
+}
+
+// The pixel size a stored font is drawn at for a character height: the
+// height itself, but 14 pixels for every 13 where a face with Arial's metrics
+// stands in for "MS Sans Serif", which gives it the stored face's cell.
+int ExpectedPixelSize(QFont font, int characterHeight) {
+    font.setPixelSize(characterHeight);
+    const QString drawn = QFontInfo(font).family();
+    const bool arialMetrics = drawn == u"Liberation Sans" || drawn == u"Arimo" || drawn == u"Arial";
+    if (font.family() != u"MS Sans Serif" || !arialMetrics) return characterHeight;
+    return RoundedScale(characterHeight, 14, 13);
+}
+
+int ScreenPixelsPerInch(const QWidget* widget) {
+    return qRound(widget->screen()->logicalDotsPerInch());
+}
+
+// The form's font as the stored form and the screen define it: the stored
+// character height scaled by the screen's density over the stored one.
+QFont ExpectedFormFont(const StoredWidget& root, int ppi) {
+    QFont font = root.font;
+    font.setPixelSize(ExpectedPixelSize(font, RoundedScale(-root.fontHeight, ppi, root.pixelsPerInch)));
+    return font;
+}
+
 TEST_F(WindowTest, ControlsCarryTheirStoredTexts) {
     EXPECT_EQ(form_->windowTitle(), "Quadrivex di x");
     EXPECT_EQ(form_->Label1->text(), "INTEGRALE di una POTENZA di x in[a,b]");
@@ -144,7 +283,8 @@ TEST_F(WindowTest, ControlsCarryTheirStoredTexts) {
 TEST_F(WindowTest, FontsColoursAndPointers) {
     const QColor maroon(128, 0, 0), red(255, 0, 0), blue(0, 0, 255), silver(192, 192, 192);
     EXPECT_TRUE(form_->font().bold());
-    EXPECT_EQ(form_->font().pixelSize(), classlib::FontOfHeight(form_->font(), form_->FontHeight()).pixelSize());
+    EXPECT_EQ(form_->font().pixelSize(),
+              ExpectedFormFont(TheStoredForm().root, ScreenPixelsPerInch(form_.get())).pixelSize());
     EXPECT_EQ(form_->Label4->palette().color(QPalette::WindowText), maroon);  // the form's font
     EXPECT_EQ(form_->Label4->font(), form_->font());
     EXPECT_EQ(form_->Label3->palette().color(QPalette::WindowText), red);
@@ -164,45 +304,54 @@ TEST_F(WindowTest, FontsColoursAndPointers) {
     EXPECT_GT(form_->Label1->font().pixelSize(), form_->Label2->font().pixelSize());
 }
 
-struct StoredPlace {
-    const char* name;
-    QRect rect;
-};
-
-const StoredPlace kStoredPlaces[] = {
-    {"Label1", {96, 24, 328, 20}},  {"Label2", {24, 72, 136, 16}},  {"Edit1", {160, 64, 33, 28}},
-    {"Edit2", {352, 152, 81, 24}},  {"Button1", {24, 216, 65, 33}}, {"Label3", {96, 152, 256, 16}},
-    {"Button2", {24, 144, 65, 33}}, {"Label4", {168, 8, 123, 16}},  {"Label5", {304, 72, 18, 16}},
-    {"Label6", {376, 72, 18, 16}},  {"Edit3", {323, 64, 38, 24}},   {"Edit4", {392, 64, 41, 24}},
-    {"Label7", {48, 96, 143, 16}},  {"Edit5", {192, 96, 73, 24}},   {"Label8", {296, 96, 154, 16}},
-    {"Label9", {96, 184, 258, 16}}, {"Edit6", {352, 184, 81, 24}},
-};
+// The stored control `stored` as the form shows it once rescaled by
+// measured / stored text height: its edges where ExpectedPlace puts them, its
+// own font at its stored character height rescaled alike, or the form's
+// font, a box as tall as its font plus its border, a caption as large as
+// its text.
+void ExpectStandsAsStored(QWidget* w, const StoredWidget& stored, const QFont& formFont, int measured,
+                          int storedTextHeight) {
+    const std::string name = stored.name.toStdString();
+    const QRect place = ExpectedPlace(stored.rect, measured, storedTextHeight);
+    EXPECT_EQ(w->pos(), place.topLeft()) << name;
+    const int ownHeight = RoundedScale(-stored.fontHeight, measured, storedTextHeight);
+    const int pixelSize = stored.parentFont ? formFont.pixelSize() : ExpectedPixelSize(stored.font, ownHeight);
+    EXPECT_EQ(w->font().pixelSize(), pixelSize) << name;
+    if (stored.className == u"TButton") {
+        EXPECT_TRUE(qobject_cast<TButton*>(w)) << name;
+        EXPECT_EQ(w->size(), place.size()) << name;
+    } else if (stored.className == u"TEdit") {
+        EXPECT_TRUE(qobject_cast<TEdit*>(w)) << name;
+        EXPECT_EQ(w->width(), place.width()) << name;
+        EXPECT_EQ(w->height(), QFontMetrics(w->font()).height() + 8) << name;
+    } else {
+        auto* l = qobject_cast<TLabel*>(w);
+        ASSERT_TRUE(l) << name << " is a " << stored.className.toStdString();
+        const QFontMetrics metrics(l->font());
+        EXPECT_EQ(l->size(), QSize(metrics.horizontalAdvance(stored.text), metrics.height())) << name;
+        EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
+    }
+}
 
 TEST_F(WindowTest, ControlsStandWhereTheStoredLayoutSays) {
-    // The form's font measured against the stored text height of 16 gives
-    // the ratio every control's edges are scaled by.
-    const int measured = QFontMetrics(form_->font()).height();
-    for (const auto& p : kStoredPlaces) {
-        auto* w = form_->findChild<QWidget*>(p.name);
-        ASSERT_TRUE(w) << p.name;
-        const QRect scaled = classlib::ScaleByEdges(p.rect, measured, 16);
-        EXPECT_EQ(w->pos(), scaled.topLeft()) << p.name;
-        if (qobject_cast<QPushButton*>(w)) {
-            EXPECT_EQ(w->size(), scaled.size()) << p.name;
-        }
-        if (auto* e = qobject_cast<TEdit*>(w)) {
-            EXPECT_EQ(e->width(), scaled.width()) << p.name;
-            EXPECT_EQ(e->height(), QFontMetrics(e->font()).height() + 8) << p.name;
-        }
-        if (auto* l = qobject_cast<TLabel*>(w)) {
-            EXPECT_EQ(l->size(),
-                      QSize(QFontMetrics(l->font()).horizontalAdvance(l->text()), QFontMetrics(l->font()).height()))
-                << p.name;
-            EXPECT_EQ(l->focusPolicy(), Qt::NoFocus);
-        }
+    const StoredForm& stored = TheStoredForm();
+    // Every control of the form is in the file, so none escapes the rows.
+    const auto controls = form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto isControl = [](QWidget* w) { return dynamic_cast<classlib::TControl*>(w) != nullptr; };
+    ASSERT_EQ(std::count_if(controls.begin(), controls.end(), isControl), std::ssize(stored.controls));
+    // The form's font, made here from the stored one, measured against the
+    // stored text height gives the ratio every control's edges are scaled by.
+    const QFont formFont = ExpectedFormFont(stored.root, ScreenPixelsPerInch(form_.get()));
+    const int measured = QFontMetrics(formFont).height();
+    EXPECT_EQ(form_->font().pixelSize(), formFont.pixelSize());
+    EXPECT_EQ(QFontMetrics(form_->font()).height(), measured);
+    for (const StoredWidget& control : stored.controls) {
+        auto* w = form_->findChild<QWidget*>(control.name, Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(w) << control.name.toStdString();
+        ExpectStandsAsStored(w, control, formFont, measured, stored.root.textHeight);
     }
-    EXPECT_EQ(form_->StoredBounds(), QRect(236, 150, 640, 349));
-    EXPECT_EQ(form_->frameGeometry().topLeft(), QPoint(236, 150));
+    EXPECT_EQ(form_->StoredBounds(), stored.root.rect);
+    EXPECT_EQ(form_->frameGeometry().topLeft(), stored.root.rect.topLeft());
 }
 
 // Where Debian's Liberation Sans stands in for the stored font at 96 pixels
@@ -215,35 +364,36 @@ TEST_F(WindowTest, AtNinetySixPixelsPerInchTheStandInKeepsTheStoredPlaces) {
     if (qRound(form_->screen()->logicalDotsPerInch()) != 96) GTEST_SKIP() << "not at 96 ppi";
     if (QFontInfo(form_->font()).family() != "Liberation Sans") GTEST_SKIP() << "Liberation Sans not installed";
     EXPECT_EQ(QFontMetrics(form_->font()).height(), 16);
-    for (const auto& p : kStoredPlaces) {
+    for (const StoredWidget& p : TheStoredForm().controls) {
+        const std::string name = p.name.toStdString();
         auto* w = form_->findChild<QWidget*>(p.name);
-        ASSERT_TRUE(w) << p.name;
-        EXPECT_EQ(w->pos(), p.rect.topLeft()) << p.name;
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(w->pos(), p.rect.topLeft()) << name;
         if (qobject_cast<QPushButton*>(w)) {
-            EXPECT_EQ(w->size(), p.rect.size()) << p.name;
+            EXPECT_EQ(w->size(), p.rect.size()) << name;
         }
         if (qobject_cast<TEdit*>(w)) {
-            EXPECT_EQ(w->width(), p.rect.width()) << p.name;
+            EXPECT_EQ(w->width(), p.rect.width()) << name;
             if (p.rect.height() == 24) {  // the boxes in the form's font size
-                EXPECT_EQ(w->height(), 24) << p.name;
+                EXPECT_EQ(w->height(), 24) << name;
             }
         }
     }
     const struct {
         TLabel* label;
         QWidget* boxBeside;
-        int storedWidth;
     } captions[] = {
-        {form_->Label2, form_->Edit1, 136}, {form_->Label3, form_->Edit2, 256}, {form_->Label5, form_->Edit3, 18},
-        {form_->Label6, form_->Edit4, 18},  {form_->Label7, form_->Edit5, 143}, {form_->Label8, nullptr, 154},
-        {form_->Label9, form_->Edit6, 258}, {form_->Label1, nullptr, 328},
+        {form_->Label2, form_->Edit1}, {form_->Label3, form_->Edit2}, {form_->Label5, form_->Edit3},
+        {form_->Label6, form_->Edit4}, {form_->Label7, form_->Edit5}, {form_->Label8, nullptr},
+        {form_->Label9, form_->Edit6}, {form_->Label1, nullptr},
     };
     for (const auto& c : captions) {
         const std::string caption = c.label->text().toStdString();
-        EXPECT_NEAR(c.label->width(), c.storedWidth, std::max(2, c.storedWidth * 6 / 100)) << caption;
+        const int storedWidth = StoredControl(c.label->objectName()).rect.width();
+        EXPECT_NEAR(c.label->width(), storedWidth, std::max(2, storedWidth * 6 / 100)) << caption;
         EXPECT_EQ(c.label->height(), c.label == form_->Label1 ? 19 : 16) << caption;
         if (c.boxBeside) {
-            EXPECT_LE(c.label->x() + c.label->width(), std::max(c.boxBeside->x(), c.label->x() + c.storedWidth))
+            EXPECT_LE(c.label->x() + c.label->width(), std::max(c.boxBeside->x(), c.label->x() + storedWidth))
                 << caption;
         }
     }
@@ -269,8 +419,9 @@ TEST(FormFont, TheStandInIsDrawnAtTheStoredFontsCellHeight) {
 }
 
 TEST_F(WindowTest, FontHeightFollowsThePixelDensity) {
-    const int ppi = qRound(form_->screen()->logicalDotsPerInch());
-    EXPECT_EQ(form_->FontHeight(), classlib::MulDiv(-13, ppi, 96));
+    const int ppi = ScreenPixelsPerInch(form_.get());
+    const StoredWidget& stored = TheStoredForm().root;
+    EXPECT_EQ(form_->FontHeight(), -RoundedScale(-stored.fontHeight, ppi, stored.pixelsPerInch));
     if (qEnvironmentVariable("QT_FONT_DPI") == "120") {
         EXPECT_EQ(ppi, 120);
         EXPECT_EQ(form_->FontHeight(), -16);
