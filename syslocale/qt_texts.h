@@ -1,7 +1,7 @@
 // Qt's own texts (context menus, standard buttons, file dialogs) in Italian
 // like the program's, whatever the locale; in English where the translations
-// are not installed.  The program's choice, made by each program's main, not
-// by the class library under the window.
+// are not installed.  Each program's main makes this choice, so that the
+// class library under the window stays a thin layer over Qt.
 #pragma once
 
 class QCoreApplication;
