@@ -2,11 +2,9 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +13,6 @@
 #include "classlib/form_font.h"
 #include "classlib/tform.h"
 #include "errors/errors.h"
-#include "syslocale/system_locale.h"
 
 namespace qx::classlib {
 namespace {
@@ -31,16 +28,6 @@ void OnTerminationSignal(int) {
 QString MessageOf(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Exception*>(&error)) return QString::fromStdString(own->Message());
     return QString::fromUtf8(error.what());
-}
-
-// Qt's own texts (context menus, standard buttons) in Italian like the
-// program's, whatever the locale; in English where the translations are not
-// installed.
-void UseItalianQtTexts(QCoreApplication* application) {
-    auto* translator = new QTranslator(application);
-    if (translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
-    }
 }
 
 // Forms scale themselves to the screen's pixel density from their stored
@@ -95,9 +82,7 @@ TApplication::TApplication(int& argc, char** argv)
     theApplication = this;
     title_ = ApplicationTitleFromPath(applicationFilePath());
     setApplicationName(title_);
-    syslocale::ReadSystemDecimalSeparator();
     UseStoredFontSubstitutes();
-    UseItalianQtTexts(this);
     // Nothing is ever unsaved: agree to a session end straight away.
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) {});
     WatchTerminationSignals();
@@ -146,11 +131,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         HandleException(error);
         return false;
     }
-}
-
-bool TApplication::event(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) syslocale::RereadSystemDecimalSeparator();
-    return QApplication::event(event);
 }
 
 // A desktop session end (SIGTERM, SIGHUP) ends the program the ordinary way,

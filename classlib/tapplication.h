@@ -49,9 +49,6 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
     void WatchTerminationSignals();

@@ -146,7 +146,7 @@ void ConvergenceTab::End(const std::shared_ptr<Job>& job) {
 }
 
 void ConvergenceTab::Redraw(RuleSet rules) {
-    if (const auto picture = ErrorsOf(rows_, rules)) view_->SetPicture(*picture);
+    if (const auto picture = ErrorsOf(rows_, rules, texts_.separator)) view_->SetPicture(*picture);
 }
 
 }  // namespace qx::explorer

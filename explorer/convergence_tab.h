@@ -28,8 +28,8 @@ public:
     explicit ConvergenceTab(QWidget* parent = nullptr);
     ~ConvergenceTab() override;
 
-    // The entries k, a and b and the rules the next run takes (n is the
-    // tab's own).
+    // The entries k, a and b, their separator and the rules the next run
+    // takes (n is the tab's own).  The plot shows numbers with that separator.
     void SetEntries(const EntryTexts& texts, RuleSet rules) {
         texts_ = texts;
         rules_ = rules;

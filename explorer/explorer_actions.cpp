@@ -71,7 +71,7 @@ QString ExplorerWindow::ExportNumbers(const QString& path) const {
     calc::Options options =
         OptionsFor(ChosenRules(), fullDigits_->isChecked() ? calc::Digits::Full : calc::Digits::Window);
     options.layout = calc::Layout::Csv;
-    return WriteFile(path, calc::TableHeader(options) + calc::TableRow(shown_, options));
+    return WriteFile(path, calc::TableHeader(options, separator_) + calc::TableRow(shown_, options, separator_));
 }
 
 void ExplorerWindow::ExportWithDialog(const QString& title, const QString& filters,

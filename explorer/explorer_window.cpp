@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "errors/errors.h"
 #include "explorer/convergence_tab.h"
@@ -38,10 +39,10 @@ constexpr std::array<EntrySpec, 3> kEntrySpecs = {{{"&k, esponente (intero):", "
                                                    {"&b, estremo destro:", "Estremo b", "1"}}};
 
 // The message the window would show for this entry, empty when it reads.
-QString EntryMessage(int which, const QString& text) {
+QString EntryMessage(int which, const QString& text, const std::string& separator) {
     try {
         if (which == 0) numtext::TextToInteger(text.toStdString());
-        else numtext::TextToReal(text.toStdString());
+        else numtext::TextToReal(text.toStdString(), separator);
     } catch (const Exception& e) {
         return QString::fromStdString(e.Message());
     }
@@ -50,7 +51,7 @@ QString EntryMessage(int which, const QString& text) {
 
 }  // namespace
 
-ExplorerWindow::ExplorerWindow(QWidget* parent)
+ExplorerWindow::ExplorerWindow(std::string separator, QWidget* parent)
     : QMainWindow(parent),
       steps_(new StepsControl),
       fullDigits_(new QCheckBox(QStringLiteral("&Tutte le cifre"))),
@@ -61,7 +62,8 @@ ExplorerWindow::ExplorerWindow(QWidget* parent)
       status_(new QLabel),
       progress_(new QProgressBar),
       play_(new QPushButton(QStringLiteral("Ri&produci"))),
-      playLimit_(new DoublingSpinBox) {
+      playLimit_(new DoublingSpinBox),
+      separator_(std::move(separator)) {
     setWindowTitle(QStringLiteral("Quadrivex esplora"));
     auto* explore = new QSplitter(Qt::Vertical);
     auto* top = new QSplitter(Qt::Horizontal);
@@ -181,14 +183,14 @@ RuleSet ExplorerWindow::ChosenRules() const {
 
 EntryTexts ExplorerWindow::Texts() const {
     return {entries_[0]->text().toStdString(), entries_[1]->text().toStdString(), entries_[2]->text().toStdString(),
-            std::to_string(steps_->Steps())};
+            std::to_string(steps_->Steps()), separator_};
 }
 
 // Each entry's message beside it; true when all three read.
 bool ExplorerWindow::ReadEntriesBeside() {
     bool good = true;
     for (int i = 0; i < 3; ++i) {
-        const QString message = EntryMessage(i, entries_[i]->text());
+        const QString message = EntryMessage(i, entries_[i]->text(), separator_);
         errors_[i]->setText(message);
         good = good && message.isEmpty();
     }
@@ -231,8 +233,8 @@ void ExplorerWindow::OnFinished() {
 void ExplorerWindow::ShowNumbers() {
     if (shown_.n == 0) return;  // nothing computed yet
     const calc::Digits digits = fullDigits_->isChecked() ? calc::Digits::Full : calc::Digits::Window;
-    numbers_->Show(shown_, ChosenRules(), digits);
-    if (const auto picture = RectanglesOf(shown_, ChosenRules(), digits)) view_->SetPicture(*picture);
+    numbers_->Show(shown_, ChosenRules(), digits, separator_);
+    if (const auto picture = RectanglesOf(shown_, ChosenRules(), digits, separator_)) view_->SetPicture(*picture);
 }
 
 void ExplorerWindow::TogglePlay() {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <string>
 
 #include "core/rule.h"
 #include "explorer/calculator.h"
@@ -31,7 +32,9 @@ class StepsControl;
 class ExplorerWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ExplorerWindow(QWidget* parent = nullptr);
+    // Entries are read, and numbers shown, with `separator`: the window's
+    // own, given by the program.
+    explicit ExplorerWindow(std::string separator = ".", QWidget* parent = nullptr);
 
     // The parts the tests and the benchmark drive.
     QLineEdit* Entry(int which) const { return entries_[which]; }  // 0 k, 1 a, 2 b
@@ -95,6 +98,7 @@ private:
     QTimer progressDelay_;
     Calculator calculator_;
     calc::Row shown_;
+    const std::string separator_;
 };
 
 }  // namespace qx::explorer

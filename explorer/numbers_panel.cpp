@@ -5,7 +5,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "numtext/separator.h"
 #include "tools/number_text.h"
 #include "tools/rule_names.h"
 
@@ -20,8 +19,7 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QStringList CellsOf(const calc::RuleRow& r, const calc::Row& row, calc::Digits digits) {
-    const std::string& sep = numtext::DecimalSeparator();
+QStringList CellsOf(const calc::RuleRow& r, const calc::Row& row, calc::Digits digits, const std::string& sep) {
     const QString name = Q(calc::RuleLabel(r.rule, row.exponent, row.a, row.b));
     if (!r.value) return {name, Q(r.error), {}, {}, {}};
     // As the tool shows it: the reason where there is no value, the short
@@ -53,15 +51,14 @@ NumbersPanel::NumbersPanel(QWidget* parent)
     layout->addWidget(table_, 1);
 }
 
-void NumbersPanel::Show(const calc::Row& row, RuleSet chosen, calc::Digits digits) {
-    integral_->setText(QStringLiteral("Integrale esatto = ") +
-                       Q(calc::ExactText(row.integral, digits, numtext::DecimalSeparator())));
+void NumbersPanel::Show(const calc::Row& row, RuleSet chosen, calc::Digits digits, const std::string& separator) {
+    integral_->setText(QStringLiteral("Integrale esatto = ") + Q(calc::ExactText(row.integral, digits, separator)));
     table_->setRowCount(0);
     for (const calc::RuleRow& r : row.rules) {
         if (!chosen.Has(r.rule)) continue;
         const int at = table_->rowCount();
         table_->insertRow(at);
-        const QStringList cells = CellsOf(r, row, digits);
+        const QStringList cells = CellsOf(r, row, digits, separator);
         for (int c = 0; c < cells.size(); ++c) table_->setItem(at, c, new QTableWidgetItem(cells[c]));
     }
 }

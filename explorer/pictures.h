@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "plot/picture.h"
@@ -18,9 +19,11 @@ namespace qx::explorer {
 calc::Options OptionsFor(RuleSet chosen, calc::Digits digits);
 
 // Nothing when the request failed as a whole: the last good picture stays.
-std::optional<plot::Picture> RectanglesOf(const calc::Row& row, RuleSet chosen, calc::Digits digits);
+// Numbers are written with `separator`, in both pictures.
+std::optional<plot::Picture> RectanglesOf(const calc::Row& row, RuleSet chosen, calc::Digits digits,
+                                          const std::string& separator);
 
 // Nothing until two rows have been computed.
-std::optional<plot::Picture> ErrorsOf(const std::vector<calc::Row>& rows, RuleSet chosen);
+std::optional<plot::Picture> ErrorsOf(const std::vector<calc::Row>& rows, RuleSet chosen, const std::string& separator);
 
 }  // namespace qx::explorer

@@ -9,7 +9,6 @@
 #include "errors/errors.h"
 #include "fuzz/check.h"
 #include "numtext/real_entry.h"
-#include "numtext/separator.h"
 #include "tests/model/exact_model.h"
 
 namespace {
@@ -35,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(fpu::ControlWord() == word, what + ": control word", std::to_string(fpu::ControlWord()),
                 std::to_string(word));
 
-    numtext::SetDecimalSeparator(separator);
     try {
-        const long double value = numtext::TextToReal(text);
+        const long double value = numtext::TextToReal(text, separator);
         fuzz::Check(got && model::SameBits(value, *got), "TextToReal " + fuzz::Shown(text), fuzz::Shown(value),
                     ShownReal(got));
     } catch (const EConvertError& error) {

@@ -14,7 +14,6 @@
 #include "core/sums.h"
 #include "errors/errors.h"
 #include "fuzz/check.h"
-#include "numtext/separator.h"
 #include "request/compute_request.h"
 #include "tests/model/exact_model.h"
 
@@ -33,7 +32,7 @@ EntryTexts Split(std::string_view input) {
         input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
     }
     fields[3] = std::string(input);
-    return {fields[0], fields[1], fields[2], fields[3]};
+    return {fields[0], fields[1], fields[2], fields[3], "."};
 }
 
 struct Outcome {
@@ -84,7 +83,6 @@ bool SameState(const NumericState& x, const NumericState& y) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qx;
-    numtext::SetDecimalSeparator(".");
     const EntryTexts in = Split(std::string_view(reinterpret_cast<const char*>(data), size));
     NumericState expectedState;
     const auto expected = Predict(in, expectedState);

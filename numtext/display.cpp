@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "numtext/pow10.h"
-#include "numtext/separator.h"
 
 namespace qx::numtext {
 namespace {
@@ -120,10 +119,6 @@ std::string FormatGeneral(Extended value, std::string_view separator) {
 std::string LayOutDigits(std::string_view digits, int exponent, int plainDigits, std::string_view separator) {
     const Decimal d{std::string(digits), exponent};
     return (exponent > plainDigits || exponent < -3) ? Scientific(d, separator) : Plain(d, separator);
-}
-
-std::string RealToText(Extended value) {
-    return FormatGeneral(value, DecimalSeparator());
 }
 
 }  // namespace qx::numtext

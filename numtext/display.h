@@ -19,7 +19,4 @@ std::string FormatGeneral(Extended value, std::string_view separator);
 // exponents −3 … plainDigits, scientific (1,5E20) beyond.
 std::string LayOutDigits(std::string_view digits, int exponent, int plainDigits, std::string_view separator);
 
-// With the program's separator.
-std::string RealToText(Extended value);
-
 }  // namespace qx::numtext

@@ -6,7 +6,6 @@
 #include "numtext/convert_error.h"
 #include "numtext/pow10.h"
 #include "numtext/scan.h"
-#include "numtext/separator.h"
 
 namespace qx::numtext {
 namespace {
@@ -73,8 +72,8 @@ std::optional<Extended> ParseReal(std::string_view text, std::string_view separa
     return negative ? -value : value;
 }
 
-Extended TextToReal(std::string_view text) {
-    if (const auto value = ParseReal(text, DecimalSeparator())) return *value;
+Extended TextToReal(std::string_view text, std::string_view separator) {
+    if (const auto value = ParseReal(text, separator)) return *value;
     throw InvalidFloat(text);
 }
 

@@ -17,8 +17,7 @@ namespace qx::numtext {
 
 std::optional<Extended> ParseReal(std::string_view text, std::string_view separator);
 
-// As ParseReal with the program's separator, raising EConvertError for an
-// invalid text.
-Extended TextToReal(std::string_view text);
+// As ParseReal, raising EConvertError for an invalid text.
+Extended TextToReal(std::string_view text, std::string_view separator);
 
 }  // namespace qx::numtext

@@ -62,8 +62,8 @@ bool RunningRequest::Finished() const {
 
 void ReadEntries(NumericState& state, const EntryTexts& entries) {
     state.Exponent = numtext::TextToInteger(entries.exponent);
-    state.A = numtext::TextToReal(entries.a);
-    state.B = numtext::TextToReal(entries.b);
+    state.A = numtext::TextToReal(entries.a, entries.separator);
+    state.B = numtext::TextToReal(entries.b, entries.separator);
     state.Steps = ReadStepCount(entries.n);
 }
 
@@ -72,7 +72,8 @@ ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries, LongR
     ReadEntries(state, entries);
 
     RunSums(state, waiter);
-    return {numtext::RealToText(state.Integral1), numtext::RealToText(state.Integral2)};
+    return {numtext::FormatGeneral(state.Integral1, entries.separator),
+            numtext::FormatGeneral(state.Integral2, entries.separator)};
 }
 
 }  // namespace qx

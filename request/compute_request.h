@@ -1,5 +1,5 @@
-// One press of "Calcola" without the window: four entry texts in, the two
-// result texts out, or an error.  The entries are read in the order
+// One press of "Calcola" without the window: four entry texts and the
+// decimal separator in, the two result texts out, or an error.  The entries are read in the order
 // exponent, a, b, n, then the inscribed and the circumscribed sum run; each
 // value is stored as soon as it is had, so a failure leaves the fields
 // before it updated and the rest as they were.  Result texts come only when
@@ -50,11 +50,15 @@ public:
 // request is over before anyone would want to see its progress.
 inline constexpr std::int32_t kStepsForWorkers = 200'000;
 
+// The four texts as typed, and the decimal separator they are read with and
+// the results shown with: the caller's own, carried by the request, so that
+// no shared setting can change it between one request and the next.
 struct EntryTexts {
     std::string exponent;
     std::string a;
     std::string b;
     std::string n;
+    std::string separator = ".";
 };
 
 struct ResultTexts {
@@ -63,13 +67,14 @@ struct ResultTexts {
 };
 
 // Reads the four entries into the state in the window's order (exponent,
-// a, b, n), each stored as soon as it is had.  Raises EConvertError, or
-// Exception for a negative n.
+// a, b, n), each stored as soon as it is had, a and b with the entries'
+// separator.  Raises EConvertError, or Exception for a negative n.
 void ReadEntries(NumericState& state, const EntryTexts& entries);
 
-// Raises EConvertError, EZeroDivide, EInvalidOp, EOverflow or Exception, and
-// EAbort when the waiter cancelled the request.  Without a waiter a long request
-// simply blocks until done.
+// The result texts show the entries' separator.  Raises EConvertError,
+// EZeroDivide, EInvalidOp, EOverflow or Exception, and EAbort when the waiter
+// cancelled the request.  Without a waiter a long request simply blocks
+// until done.
 ResultTexts ComputeRequest(NumericState& state, const EntryTexts& entries, LongRequestWaiter* waiter = nullptr);
 
 }  // namespace qx

@@ -7,22 +7,22 @@
 
 namespace qx::syslocale {
 namespace {
-void UseDecimalSymbolOf(const QLocale& locale) {
-    numtext::SetDecimalSeparator(locale.decimalPoint().toStdString());
+std::string SeparatorOf(const QLocale& locale) {
+    return numtext::SeparatorFromLocaleSymbol(locale.decimalPoint().toStdString());
 }
 }  // namespace
 
-void ReadSystemDecimalSeparator() {
-    UseDecimalSymbolOf(QLocale::system());
+std::string ReadSystemDecimalSeparator() {
+    return SeparatorOf(QLocale::system());
 }
 
-void RereadSystemDecimalSeparator() {
+std::string RereadSystemDecimalSeparator() {
     // The same variables, in the same order of precedence, as the system locale.
     for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const QString name = qEnvironmentVariable(variable);
-        if (!name.isEmpty()) return UseDecimalSymbolOf(QLocale(name));
+        if (!name.isEmpty()) return SeparatorOf(QLocale(name));
     }
-    UseDecimalSymbolOf(QLocale::c());
+    return SeparatorOf(QLocale::c());
 }
 
 }  // namespace qx::syslocale

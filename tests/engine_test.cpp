@@ -17,7 +17,6 @@
 #include "core/sums.h"
 #include "core/sums_engine.h"
 #include "errors/errors.h"
-#include "numtext/separator.h"
 #include "request/compute_request.h"
 
 namespace qx {
@@ -366,7 +365,6 @@ public:
 };
 
 TEST(LongRequest, RunsOnTheEngineAndCanBeCancelled) {
-    numtext::SetDecimalSeparator(".");
     NumericState state;
     state.Integral1 = state.Integral2 = 7;
     CancellingWaiter waiter;

@@ -199,6 +199,22 @@ TEST_F(ExplorerTest, TheConvergenceFillsInPointByPointAndStops) {
     EXPECT_EQ(DoublingSeries(3, 20), (std::vector<std::int32_t>{3, 6, 12, 20}));
 }
 
+// Each window reads and shows numbers with the separator it was given, a
+// window on ',' beside one on '.'.
+TEST_F(ExplorerTest, EachWindowReadsAndShowsWithItsOwnSeparator) {
+    ExplorerWindow comma(",");
+    comma.Entry(2)->setText(QStringLiteral("1,5"));
+    comma.Steps()->SetSteps(4);
+    Request("2", "0", "1.5", 4);
+    ASSERT_TRUE(WaitUntil([&] { return !comma.Calc().Busy() && comma.Shown().n == 4 && comma.Shown().b == 1.5L; }));
+    EXPECT_EQ(comma.Numbers()->Cell(0, 1), "0,73828125");
+    EXPECT_EQ(comma.Numbers()->IntegralText(), "Integrale esatto = 1,125");
+    EXPECT_EQ(window->Numbers()->Cell(0, 1), "0.73828125");
+    comma.Entry(2)->setText(QStringLiteral("1.5"));
+    EXPECT_EQ(comma.EntryError(2)->text(), "'1.5' is not a valid floating point value");
+    EXPECT_EQ(window->EntryError(2)->text(), "");
+}
+
 TEST_F(ExplorerTest, SettingsKeepTheLastRequestAndRules) {
     Request("3", "1", "2", 32);
     window->RuleBox(Rule::Trapezoid)->setChecked(true);

@@ -308,9 +308,8 @@ TEST(ConvertMessages, StrayContinuationBytesCountAsCharacters) {
 }
 
 TEST(ConvertMessages, ConversionsRaiseThem) {
-    SetDecimalSeparator(".");
     try {
-        TextToReal("1,5");
+        TextToReal("1,5", ".");
         FAIL();
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "'1,5' is not a valid floating point value");

@@ -4,7 +4,6 @@
 
 #include "core/fpu.h"
 #include "errors/errors.h"
-#include "numtext/separator.h"
 #include "request/compute_request.h"
 
 namespace qx {
@@ -13,12 +12,10 @@ namespace {
 class RequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        numtext::SetDecimalSeparator(".");
         // Values no request writes, to see which fields it touched.
         state_.A = state_.B = state_.Integral1 = state_.Integral2 = -99;
         state_.Exponent = state_.Steps = -99;
     }
-    void TearDown() override { numtext::SetDecimalSeparator("."); }
 
     // The error text the window would show, or the two results joined by '|'.
     std::string Run(const EntryTexts& entries) {
@@ -37,9 +34,8 @@ TEST_F(RequestTest, WorkedExample) {
     EXPECT_EQ(Run({"2", "0", "1", "4"}), "0.21875|0.46875");
     EXPECT_EQ(state_.Exponent, 2);
     EXPECT_EQ(state_.Steps, 4);
-    numtext::SetDecimalSeparator(",");
-    EXPECT_EQ(Run({"2", "0", "1,5", "4"}), "0,73828125|1,58203125");
-    EXPECT_EQ(Run({"2", "0", "1.5", "4"}), "'1.5' is not a valid floating point value");
+    EXPECT_EQ(Run({"2", "0", "1,5", "4", ","}), "0,73828125|1,58203125");
+    EXPECT_EQ(Run({"2", "0", "1.5", "4", ","}), "'1.5' is not a valid floating point value");
 }
 
 struct FailureCase {

@@ -11,7 +11,6 @@
 #include "core/fpu.h"
 #include "core/sums.h"
 #include "errors/errors.h"
-#include "numtext/separator.h"
 #include "request/rules_request.h"
 #include "tests/model/exact_model.h"
 
@@ -30,10 +29,7 @@ std::string Outcomes(const RulesResult& result) {
     return out;
 }
 
-class RulesRequest : public ::testing::Test {
-protected:
-    void SetUp() override { numtext::SetDecimalSeparator("."); }
-};
+class RulesRequest : public ::testing::Test {};
 
 TEST_F(RulesRequest, LeftAndRightAreTheWindowsSumsBitForBit) {
     const EntryTexts requests[] = {{"2", "0", "1", "4"},        {"3", "2", "0", "1000"},

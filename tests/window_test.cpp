@@ -33,7 +33,8 @@
 #include "classlib/app_title.h"
 #include "classlib/form_font.h"
 #include "classlib/tapplication.h"
-#include "numtext/separator.h"
+#include "errors/errors.h"
+#include "syslocale/qt_texts.h"
 #include "ui/tform1.h"
 
 // Points, sizes and rectangles as a failure shows them, not as bytes.
@@ -103,8 +104,8 @@ QImage RenderingFromTheStart(TEdit* box) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        numtext::SetDecimalSeparator(".");
         form_ = std::make_unique<TForm1>();
+        form_->UseDecimalSeparator(".");
         form_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
         form_->activateWindow();
@@ -767,6 +768,23 @@ TEST_F(WindowTest, ALocaleChangeRereadsTheSeparator) {
     QCoreApplication::sendEvent(Application(), &change);
 }
 
+// Each window reads and shows numbers with the separator it was given: a
+// second window on ',' changes nothing for this one, before or after.
+TEST_F(WindowTest, EachWindowKeepsItsOwnSeparator) {
+    TForm1 comma;
+    comma.UseDecimalSeparator(",");
+    comma.FillEntries({.exponent = "2", .a = "0", .b = "1,5", .n = "4"});
+    form_->FillEntries({.exponent = "2", .a = "0", .b = "1.5", .n = "4"});
+    comma.Button2Click(nullptr);
+    form_->Button2Click(nullptr);
+    EXPECT_EQ(form_->Edit2->text(), "0.73828125");
+    EXPECT_EQ(comma.Edit2->text(), "0,73828125");
+    comma.FillEntries({.exponent = "2", .a = "0", .b = "1.5", .n = "4"});
+    EXPECT_THROW(comma.Button2Click(nullptr), EConvertError);
+    form_->Button2Click(nullptr);
+    EXPECT_EQ(form_->Edit6->text(), "1.58203125");
+}
+
 TEST_F(WindowTest, ALongRequestShowsProgressAndAnnullaLeavesTheResults) {
     Enter({.exponent = "2", .a = "0", .b = "1", .n = "4"});
     QTest::mouseClick(form_->Button2, Qt::LeftButton);
@@ -889,6 +907,7 @@ int main(int argc, char** argv) {
     // Headless unless told otherwise, test discovery at build time included.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qx::classlib::TApplication application(argc, argv);
+    qx::syslocale::UseItalianQtTexts(application);  // as the program's main does
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -15,7 +15,6 @@
 #include "exact/exact_rules.h"
 #include "numtext/integer_entry.h"
 #include "numtext/real_entry.h"
-#include "numtext/separator.h"
 #include "syslocale/system_locale.h"
 #include "tools/escape.h"
 #include "tools/options.h"
@@ -62,8 +61,8 @@ void AddExact(Row& row, const qx::NumericState& s, ExactCache& exact) {
     }
 }
 
-Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, ProgressLine& progress,
-               ExactCache& exact) {
+Row ComputeRow(const Options& o, const std::string& separator, qx::NumericState& state, std::size_t index,
+               ProgressLine& progress, ExactCache& exact) {
     if (o.steps.size() > 1)
         progress.row = "riga " + std::to_string(index + 1) + " di " + std::to_string(o.steps.size());
 
@@ -73,7 +72,8 @@ Row ComputeRow(const Options& o, qx::NumericState& state, std::size_t index, Pro
     // The message quotes the entries, which may hold anything; a table's
     // fields carry tabs and line breaks in their own safe form.
     row.error = EscapeControls(
-        RunRules(result, {.exponent = o.exponent, .a = o.a, .b = o.b, .n = row.steps}, RulesToCompute(o), progress),
+        RunRules(result, {.exponent = o.exponent, .a = o.a, .b = o.b, .n = row.steps, .separator = separator},
+                 RulesToCompute(o), progress),
         o.layout == Layout::Lines ? "" : "\t\n\r");
     if (!row.error.empty()) return row;
     state = result.entries;
@@ -108,7 +108,7 @@ std::string PlainFailure(const Row& row) {
 
 // Prints one row as soon as it is computed; false when the output failed.
 bool Print(const Row& row, const Options& o, const std::string& separator) {
-    if (o.layout != Layout::Lines) return WriteOut(TableRow(row, o));
+    if (o.layout != Layout::Lines) return WriteOut(TableRow(row, o, separator));
     const std::string failure = o.plain ? PlainFailure(row) : row.RowError(o);
     if (!failure.empty()) {
         std::cerr << failure << ".\n";
@@ -117,8 +117,9 @@ bool Print(const Row& row, const Options& o, const std::string& separator) {
     return WriteOut(LinesText(row, o, separator));
 }
 
-// Returns the exit code.
-int Run(const Options& o) {
+// Returns the exit code.  The entries are read, and the numbers shown, with
+// `separator`.
+int Run(const Options& o, const std::string& separator) {
     PictureWriter picture;
     if (!o.picture.empty()) {
         if (const std::string failure = picture.Prepare(o.picture); !failure.empty()) {
@@ -126,16 +127,15 @@ int Run(const Options& o) {
             return kFailureExitCode;
         }
     }
-    const std::string separator = qx::numtext::DecimalSeparator();
     WarnOfThePole(o, separator);
-    if (o.layout != Layout::Lines && !WriteOut(TableHeader(o))) return kFailureExitCode;
+    if (o.layout != Layout::Lines && !WriteOut(TableHeader(o, separator))) return kFailureExitCode;
     qx::NumericState state;
     ExactCache exact;
     ProgressLine progress;  // its grace time counts from the first row
     std::vector<Row> rows;
     bool anyFailed = false;
     for (std::size_t i = 0; i < o.steps.size(); ++i) {
-        rows.push_back(ComputeRow(o, state, i, progress, exact));
+        rows.push_back(ComputeRow(o, separator, state, i, progress, exact));
         anyFailed = anyFailed || rows.back().Failed(o);
         if (!Print(rows.back(), o, separator)) return kFailureExitCode;
     }
@@ -171,9 +171,8 @@ int Main(int argc, char** argv) {
     if (options.help) return WriteOut(HelpText()) ? 0 : kFailureExitCode;
     if (options.version) return WriteOut(VersionText()) ? 0 : kFailureExitCode;
 
-    qx::syslocale::ReadSystemDecimalSeparator();
     try {
-        return Run(options);
+        return Run(options, qx::syslocale::ReadSystemDecimalSeparator());
     } catch (const Interrupted&) {
         return EndByStopSignal();
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "numtext/separator.h"
 #include "numtext/utf8.h"
 #include "request/texts.h"
 #include "tools/number_text.h"
@@ -74,9 +73,9 @@ std::string CsvField(const std::string& text, char separator) {
     return out + "\"";
 }
 
-std::string JoinFields(const std::vector<std::string>& fields, const Options& options) {
+std::string JoinFields(const std::vector<std::string>& fields, const Options& options, const std::string& decimal) {
     const bool csv = options.layout == Layout::Csv;
-    const char separator = csv ? CsvSeparatorsFor(options.csvForm).field : '\t';
+    const char separator = csv ? CsvSeparatorsFor(options.csvForm, decimal).field : '\t';
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += separator;
@@ -118,8 +117,8 @@ std::size_t ColumnCount(const Options& options) {
     return 1 + perRule * ShownRules(options).size() + (options.exact ? 1 : 0);
 }
 
-const char* NumberSeparator(const Options& options) {
-    return options.layout == Layout::Csv ? CsvSeparatorsFor(options.csvForm).decimal : kMachineSeparator;
+const char* NumberSeparator(const Options& options, const std::string& separator) {
+    return options.layout == Layout::Csv ? CsvSeparatorsFor(options.csvForm, separator).decimal : kMachineSeparator;
 }
 
 }  // namespace
@@ -146,8 +145,8 @@ std::string Row::RowError(const Options& options) const {
     return common;
 }
 
-CsvSeparators CsvSeparatorsFor(CsvForm form) {
-    if (form == CsvForm::Locale && numtext::DecimalSeparator() == ",") return {';', ","};
+CsvSeparators CsvSeparatorsFor(CsvForm form, const std::string& separator) {
+    if (form == CsvForm::Locale && separator == ",") return {';', ","};
     return {',', "."};
 }
 
@@ -178,7 +177,7 @@ std::string LinesText(const Row& row, const Options& options, const std::string&
     return Aligned(lines);
 }
 
-std::string TableHeader(const Options& options) {
+std::string TableHeader(const Options& options, const std::string& separator) {
     std::vector<std::string> fields{"n"};
     for (Rule rule : ShownRules(options)) {
         const std::string name(RuleName(rule));
@@ -186,17 +185,17 @@ std::string TableHeader(const Options& options) {
         if (options.exact) fields.insert(fields.end(), {name + " metodo", name + " arrotondamento"});
     }
     if (options.exact) fields.emplace_back("esatto");
-    return JoinFields(fields, options);
+    return JoinFields(fields, options, separator);
 }
 
-std::string TableRow(const Row& row, const Options& options) {
+std::string TableRow(const Row& row, const Options& options, const std::string& separator) {
     std::vector<std::string> fields{row.steps};
     if (const std::string error = row.RowError(options); !error.empty()) {
         fields.push_back(error + ".");
         fields.resize(ColumnCount(options));
-        return JoinFields(fields, options);
+        return JoinFields(fields, options, separator);
     }
-    const std::string sep = NumberSeparator(options);
+    const std::string sep = NumberSeparator(options, separator);
     for (Rule rule : ShownRules(options)) {
         const RuleRow& r = *row.Find(rule);
         fields.push_back(r.value ? ValueText(*r.value, options.digits, sep) : r.error + ".");
@@ -205,7 +204,7 @@ std::string TableRow(const Row& row, const Options& options) {
         fields.push_back(r.value ? ExactText(r.split.rounding, options.digits, sep) : "");
     }
     if (options.exact) fields.push_back(ExactText(row.integral, options.digits, sep));
-    return JoinFields(fields, options);
+    return JoinFields(fields, options, separator);
 }
 
 }  // namespace qx::calc

@@ -49,9 +49,10 @@ struct Row {
 std::string LinesText(const Row& row, const Options& options, const std::string& separator);
 
 // Header and rows of a table, each line ending in '\n' (CSV: "\r\n").
-// Numbers: '.' between tabs; in CSV as CsvSeparators says.
-std::string TableHeader(const Options& options);
-std::string TableRow(const Row& row, const Options& options);
+// Numbers: '.' between tabs; in CSV as CsvSeparators says, `separator`
+// being the decimal separator in use.
+std::string TableHeader(const Options& options, const std::string& separator);
+std::string TableRow(const Row& row, const Options& options, const std::string& separator);
 
 // The field separator and the decimal separator of a CSV table: ';' and ','
 // where the decimal separator in use is ',', otherwise ',' and '.'.
@@ -59,7 +60,7 @@ struct CsvSeparators {
     char field;
     const char* decimal;
 };
-CsvSeparators CsvSeparatorsFor(CsvForm form);
+CsvSeparators CsvSeparatorsFor(CsvForm form, const std::string& separator);
 
 // An exact value or error as shown, or why there is none, in Italian.
 std::string ExactText(const exact::Outcome& outcome, Digits digits, const std::string& separator);

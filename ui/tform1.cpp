@@ -1,9 +1,11 @@
 #include "ui/tform1.h"
 
+#include <QEvent>
 #include <QIcon>
 
 #include "classlib/tapplication.h"
 #include "request/compute_request.h"
+#include "syslocale/system_locale.h"
 #include "ui/progress_waiter.h"
 
 // The form file and icon are compiled into this library; a static library
@@ -99,10 +101,17 @@ void TForm1::Button2Click(QObject*) {
     const EntryTexts entries{.exponent = Edit1->text().toStdString(),
                              .a = Edit3->text().toStdString(),
                              .b = Edit4->text().toStdString(),
-                             .n = Edit5->text().toStdString()};
+                             .n = Edit5->text().toStdString(),
+                             .separator = separator_};
     const ResultTexts results = ComputeRequest(State, entries, &waiter);
     Edit2->SetText(QString::fromStdString(results.inscribed));
     Edit6->SetText(QString::fromStdString(results.circumscribed));
+}
+
+// Qt passes the application's locale change on to each window.
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) separator_ = syslocale::RereadSystemDecimalSeparator();
+    TForm::changeEvent(event);
 }
 
 }  // namespace qx::ui

@@ -2,6 +2,9 @@
 // and "ESCI".  Its layout is the stored form TForm1.ui.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "classlib/tcontrols.h"
 #include "classlib/tform.h"
 #include "core/numeric_state.h"
@@ -42,14 +45,26 @@ public:
 
     // "ESCI": asks the application to end.
     void Button1Click(QObject* sender);
-    // "Calcola": the compute request on the four entries.  Errors are left
-    // to the application's error report.
+    // "Calcola": the compute request on the four entries, read and shown
+    // with this window's decimal separator.  Errors are left to the
+    // application's error report.
     void Button2Click(QObject* sender);
+
+    // The window's own decimal separator, '.' until the program gives it the
+    // system's.  A change of the locale settings makes the window read the
+    // system's afresh for the next "Calcola"; the texts on show stay.
+    const std::string& DecimalSeparator() const { return separator_; }
+    void UseDecimalSeparator(std::string separator) { separator_ = std::move(separator); }
 
     NumericState State;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void NameControlsForAssistiveTools();
+
+    std::string separator_ = ".";
 };
 
 }  // namespace qx::ui
