@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "plot/picture.h"
+#include "plot/picture_data.h"
 #include "tools/options.h"
 #include "tools/report.h"
 
