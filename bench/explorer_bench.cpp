@@ -18,7 +18,7 @@
 #include "explorer/explorer_window.h"
 #include "explorer/picture_view.h"
 #include "explorer/steps_control.h"
-#include "plot/picture.h"
+#include "plot/picture_data.h"
 
 using qx::explorer::ExplorerWindow;
 

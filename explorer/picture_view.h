@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "plot/picture.h"
+#include "plot/picture_data.h"
 
 namespace qx::explorer {
 

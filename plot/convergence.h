@@ -9,7 +9,7 @@
 
 #include "core/extended.h"
 #include "core/rule.h"
-#include "plot/picture.h"
+#include "plot/picture_data.h"
 
 namespace qx::plot {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <new>
 
-#include "plot/picture.h"
+#include "plot/picture_data.h"
 
 namespace {
 

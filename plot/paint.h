@@ -6,7 +6,7 @@
 
 #include "core/rule.h"
 #include "plot/frame.h"
-#include "plot/picture.h"
+#include "plot/picture_data.h"
 
 namespace qx::plot {
 

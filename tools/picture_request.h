@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/picture.h"
+#include "plot/picture_data.h"
 #include "tools/options.h"
 #include "tools/report.h"
 

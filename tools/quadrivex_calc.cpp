@@ -19,7 +19,7 @@
 #include "tools/escape.h"
 #include "tools/options.h"
 #include "tools/output.h"
-#include "tools/picture.h"
+#include "tools/picture_writer.h"
 #include "tools/report.h"
 #include "tools/rule_names.h"
 #include "tools/run_request.h"

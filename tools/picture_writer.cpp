@@ -1,4 +1,4 @@
-#include "tools/picture.h"
+#include "tools/picture_writer.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "plot/picture.h"
+#include "plot/picture_data.h"
 #include "tools/picture_request.h"
 #include "tools/run_request.h"
 

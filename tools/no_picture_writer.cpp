@@ -1,6 +1,6 @@
 // A build without Qt's graphics (QUADRIVEX_PICTURES off): the picture
 // option is there but says, before any computing, that it cannot be served.
-#include "tools/picture.h"
+#include "tools/picture_writer.h"
 
 namespace qx::calc {
 

@@ -1,7 +1,9 @@
 // The pictures quadrivex-calc draws, as plain data: the texts come
 // ready-made (Italian, with the locale's separator), the numbers as the
 // request left them.  No Qt here, so that the tool can fill them in without
-// loading Qt's graphics at all.
+// loading Qt's graphics at all.  Here an "error" is the numerical error the
+// convergence plot draws; the message of why something has no value is a
+// "failure".
 #pragma once
 
 #include <cstdint>
