@@ -336,11 +336,22 @@ bool InMask(pid_t pid, const std::string& field, int signal) {
     return false;
 }
 
+// Whether the process has become the tool (its exec is done).
+bool IsTheTool(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name == fs::path(kCalc).filename().string().substr(0, 15);
+}
+
 // A background job of a script starts with Ctrl-C ignored; it stays so.
 TEST_F(FaultTest, AnInheritedIgnoredInterruptStaysIgnored) {
     RunningProcess calc("/bin/sh", {"-c", "trap '' INT; exec " + kCalc + " 3 0 2 2000000000"}, {"LC_ALL=C"});
-    while (!InMask(calc.Pid(), "SigCgt:", SIGTERM) && !InMask(calc.Pid(), "SigCgt:", SIGINT))
-        usleep(10000);  // the handlers are in place
+    // The tool's handlers are in place: the shell may catch signals of its
+    // own before its exec, so the name must be the tool's too.
+    while (!IsTheTool(calc.Pid()) ||
+           (!InMask(calc.Pid(), "SigCgt:", SIGTERM) && !InMask(calc.Pid(), "SigCgt:", SIGINT)))
+        usleep(10000);
     EXPECT_TRUE(InMask(calc.Pid(), "SigIgn:", SIGINT));
     EXPECT_FALSE(InMask(calc.Pid(), "SigCgt:", SIGINT));
     kill(calc.Pid(), SIGINT);
