@@ -35,8 +35,10 @@
 
 namespace qx {
 
-// Steps per block: a block's powers take about a quarter of a millisecond,
-// often enough for progress and cancelling, and the ring stays small.
+// Steps per block: the engine gets through one about every quarter of a
+// millisecond (a block's powers take twice that on one worker, while the
+// other powers the next), often enough for progress and cancelling, and the
+// ring stays small.
 inline constexpr std::int32_t kDefaultBlockSteps = 16384;
 
 // One rule's outcome: its value, or the error its plain definition raises.
