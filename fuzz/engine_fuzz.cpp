@@ -1,7 +1,7 @@
-// The engine against the reference model on small requests cut into tiny
-// blocks: the same two fields bit for bit and the same error, and every
-// rule's value bit for bit or its own error, or the fuzzer stops with both
-// outcomes printed.
+// The engine against the plain definitions on small requests cut into tiny
+// blocks: the same two fields bit for bit and the same error, its class and
+// message, and every rule's 80 bits or its own error, or the fuzzer stops
+// with both outcomes printed.
 //
 // The comparison is tests/model/engine_differential.h, the unit tests' own;
 // links it with qx_core (core/*.cpp); needs threads.
