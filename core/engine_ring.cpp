@@ -40,7 +40,7 @@ RingPool& Pool() {
 }  // namespace
 
 // The midpoints' powers are sized when first needed, so that requests
-// without them touch no more memory than before.
+// without the midpoints touch none of that memory.
 Ring::Ring(std::int64_t blockSteps) : blockSteps(blockSteps), blocks(kRingBlocks) {
     for (Block& b : blocks) {
         b.left.resize(blockSteps + 1);

@@ -2,9 +2,10 @@
 // adding its terms strictly in step order as the plain definitions do
 // (core/rules.h).  Each is bound by the latency of the unit's addition: the
 // running sums of one loop overlap, and the left and right sums overlap
-// with the next block's chains in one loop.  The lower and upper sums, the
-// pairs' middles and the midpoints have loops of their own, so that no loop
-// holds more values than the unit's eight registers.  Internal to the engine.
+// with the next block's chains in one loop.  The lower and upper sums (with
+// the pairs' middles where the slope allows) and the midpoints have loops
+// apart from those, so that no loop holds more values than the unit's eight
+// registers.  Internal to the engine.
 #pragma once
 
 #include <cstdint>

@@ -10,16 +10,17 @@
 //     number once the chains agree, and then each node power serves both;
 //     the midpoints have their own chain and powers.
 //   - the accumulation (core/rule_accumulation.cpp, its loops in
-//     core/rule_loops.h): every asked rule's
-//     running sums over the block's powers, strictly in step order, in one
-//     loop with the next block's serial pass where they can.
+//     core/rule_loops.h): every asked rule's running sums over the block's
+//     powers, strictly in step order; the left and right sums in one loop
+//     with the next block's serial pass where they can.
 //   - a block that raises a fault, or that the fast loops do not cover (a
 //     step holding 0 for the lower and upper sums of an even power > 0, or
 //     of a negative one, where it is their pole), is summed
 //     on the plain definition instead, rule by rule, picked up where the
 //     block starts: a rule that faults there keeps that error, exactly the
 //     plain definition's, and the others go on.
-// The workers and their hand-over are in core/engine_workers.cpp.
+// The workers and their hand-over are in core/engine_workers.cpp, the
+// blocks' memory in core/engine_ring.cpp.
 #pragma once
 
 #include <chrono>
@@ -34,8 +35,10 @@
 
 namespace qx {
 
-// Steps per block: a block's powers take about a quarter of a millisecond,
-// often enough for progress and cancelling, and the ring stays small.
+// Steps per block: the engine gets through one about every quarter of a
+// millisecond (a block's powers take twice that on one worker, while the
+// other powers the next), often enough for progress and cancelling, and the
+// ring stays small.
 inline constexpr std::int32_t kDefaultBlockSteps = 16384;
 
 // One rule's outcome: its value, or the error its plain definition raises.

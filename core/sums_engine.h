@@ -32,8 +32,9 @@ public:
 
     // Once finished: stores the results into Integral1 and Integral2 as the
     // reference sums one after the other would, and raises the error they
-    // would raise (the inscribed sum's first).  Raises EAbort after a
-    // cancel, storing nothing.
+    // would raise (the inscribed sum's first).  After a cancel it stores
+    // nothing and raises EAbort, or the inscribed sum's error where that
+    // sum had failed before the cancel.
     void StoreInto(NumericState& state);
 
     RulesEngine& Rules() { return rules_; }

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "tests/model/exact_model.h"
 
 namespace qx::fuzz {
 
@@ -29,12 +30,9 @@ std::string Shown(std::string_view text) {
 }
 
 std::string Shown(long double value) {
-    unsigned char bytes[10];
-    std::memcpy(bytes, &value, 10);
-    char out[64];
-    std::snprintf(out, sizeof out, "%02X%02X:%02X%02X%02X%02X%02X%02X%02X%02X (%.21Lg)", bytes[9], bytes[8], bytes[7],
-                  bytes[6], bytes[5], bytes[4], bytes[3], bytes[2], bytes[1], bytes[0], value);
-    return out;
+    char display[48];
+    std::snprintf(display, sizeof display, " (%.21Lg)", value);
+    return model::BitPattern(value) + display;
 }
 
 }  // namespace qx::fuzz

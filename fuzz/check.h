@@ -16,7 +16,7 @@ inline void Check(bool ok, std::string_view what, std::string_view got, std::str
 // A text shown with its bytes escaped, for the report.
 std::string Shown(std::string_view text);
 
-// An extended value as its 20 hexadecimal digits and its display.
+// An extended value as its 80 bits (model::BitPattern) and its display.
 std::string Shown(long double value);
 
 }  // namespace qx::fuzz

@@ -6,148 +6,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
 
 #include "core/fpu.h"
-#include "core/rules.h"
+#include "core/rule.h"
 #include "core/rules_engine.h"
 #include "core/sums.h"
 #include "core/sums_engine.h"
 #include "errors/errors.h"
 #include "request/compute_request.h"
+#include "tests/model/engine_differential.h"
+#include "tests/model/exact_model.h"
 
 namespace qx {
 namespace {
 
-// What a request leaves: the two fields, bit for bit, and the error.
-struct Outcome {
-    unsigned char integral1[10] = {};
-    unsigned char integral2[10] = {};
-    std::string error;
-
-    bool operator==(const Outcome& o) const {
-        return std::memcmp(integral1, o.integral1, 10) == 0 && std::memcmp(integral2, o.integral2, 10) == 0 &&
-               error == o.error;
-    }
-};
-
-std::string ErrorName(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const EZeroDivide& x) {
-        return "EZeroDivide: " + x.Message();
-    } catch (const EInvalidOp& x) {
-        return "EInvalidOp: " + x.Message();
-    } catch (const EOverflow& x) {
-        return "EOverflow: " + x.Message();
-    } catch (const EAbort&) {
-        return "EAbort";
-    } catch (const Exception& x) {
-        return "Exception: " + x.Message();
-    }
-}
-
-std::string Describe(const Outcome& o) {
-    Extended a, b;
-    std::memcpy(&a, o.integral1, 10);
-    std::memcpy(&b, o.integral2, 10);
-    char text[128];
-    std::snprintf(text, sizeof text, "%La %La ", a, b);
-    return text + o.error;
-}
-
-const Extended kMarker = -123.5L;  // a value no sum produces
-
-template <class Compute>
-Outcome RunRequest(NumericState state, Compute compute) {
-    state.Integral1 = state.Integral2 = kMarker;
-    Outcome outcome;
-    try {
-        const fpu::Scope environment;
-        compute(state);
-    } catch (...) {
-        outcome.error = ErrorName(std::current_exception());
-    }
-    std::memcpy(outcome.integral1, &state.Integral1, 10);
-    std::memcpy(outcome.integral2, &state.Integral2, 10);
-    return outcome;
-}
-
-Outcome OnTheReference(const NumericState& state) {
-    return RunRequest(state, [](NumericState& s) {
-        s.Integral1 = InscribedSum(s);
-        s.Integral2 = CircumscribedSum(s);
-    });
-}
-
-Outcome OnTheEngine(const NumericState& state, std::int32_t blockSteps) {
-    return RunRequest(state, [blockSteps](NumericState& s) {
-        SumsEngine engine(s, blockSteps);
-        engine.StoreInto(s);
-    });
-}
+// The comparison itself, shared with the engine's fuzzing harness.
+using differential::Describe;
+using differential::EveryRuleFor;
+using differential::kUntouched;
+using differential::RulesOnTheEngine;
+using differential::RulesOnTheReference;
+using differential::RunRequest;
+using differential::SumsOnTheEngine;
+using differential::SumsOnTheReference;
+using differential::SumsOutcome;
+using model::SameBits;
 
 NumericState Request(std::int32_t k, Extended a, Extended b, std::int32_t n) {
     return {.A = a, .B = b, .Exponent = k, .Steps = n};
-}
-
-// Every rule (Cavalieri–Simpson only for an even n) as "name bits" or
-// "name error", each rule's outcome on its own.
-RuleSet EveryRuleFor(const NumericState& s) {
-    RuleSet rules = RuleSet::All();
-    if (s.Steps % 2 != 0) rules.Remove(Rule::Simpson);
-    return rules;
-}
-
-std::string RuleText(Rule rule, const std::optional<Extended>& value, const std::exception_ptr& error) {
-    char text[64] = "";
-    if (value) std::snprintf(text, sizeof text, "%La", *value);
-    return std::string(RuleName(rule)) + " " + (error ? ErrorName(error) : text) + "\n";
-}
-
-std::string RulesOnTheReference(const NumericState& s) {
-    const fpu::Scope environment;
-    std::string out;
-    for (Rule rule : kAllRules) {
-        if (!EveryRuleFor(s).Has(rule)) continue;
-        try {
-            out += RuleText(rule, RuleResult(rule, s), nullptr);
-        } catch (...) {
-            out += RuleText(rule, std::nullopt, std::current_exception());
-        }
-    }
-    return out;
-}
-
-// Also the error of a start that leaves every rule without a value.
-std::string RulesOnTheEngine(const NumericState& s, std::int32_t blockSteps, RuleSet rules) {
-    const fpu::Scope environment;
-    std::string out;
-    try {
-        RulesEngine engine(s, rules, blockSteps);
-        engine.Wait();
-        for (Rule rule : kAllRules) {
-            if (!rules.Has(rule)) continue;
-            const RuleOutcome& o = engine.Outcome(rule);
-            out += RuleText(rule, o.value, o.error);
-        }
-    } catch (...) {
-        out += ErrorName(std::current_exception());
-    }
-    return out;
-}
-
-std::string RulesOnTheReferenceOrItsStart(const NumericState& s) {
-    try {
-        const fpu::Scope environment;
-        StepWidth(s);
-    } catch (...) {
-        return ErrorName(std::current_exception());
-    }
-    return RulesOnTheReference(s);
 }
 
 // The first step at which the inscribed chain meets the circumscribed one
@@ -181,14 +71,14 @@ class SameAsTheReference : public ::testing::TestWithParam<EngineCase> {};
 TEST_P(SameAsTheReference, BitForBitAtEveryBlockSize) {
     const EngineCase& c = GetParam();
     const NumericState s = Request(c.k, c.a, c.b, c.n);
-    const Outcome reference = OnTheReference(s);
+    const SumsOutcome reference = SumsOnTheReference(s);
     EXPECT_EQ(reference.error, c.error);
-    const std::string rules = RulesOnTheReferenceOrItsStart(s);
+    const std::string rules = RulesOnTheReference(s, EveryRuleFor(s));
     for (const std::int32_t block : {1, 2, 3, 5, 16, 1000, kDefaultBlockSteps}) {
-        const Outcome engine = OnTheEngine(s, block);
+        const SumsOutcome engine = SumsOnTheEngine(s, block);
         EXPECT_TRUE(engine == reference) << "blocks of " << block << ": " << Describe(engine) << " instead of "
                                          << Describe(reference);
-        EXPECT_EQ(RulesOnTheEngine(s, block, EveryRuleFor(s)), rules) << "blocks of " << block;
+        EXPECT_EQ(RulesOnTheEngine(s, EveryRuleFor(s), block), rules) << "blocks of " << block;
     }
 }
 
@@ -196,18 +86,18 @@ TEST_P(SameAsTheReference, BitForBitAtEveryBlockSize) {
 // rule's loops do must not hang on which others run.
 TEST_P(SameAsTheReference, EachRuleAloneAndTheNodeRulesTogether) {
     const NumericState s = Request(GetParam().k, GetParam().a, GetParam().b, GetParam().n);
-    const std::string all = RulesOnTheReferenceOrItsStart(s);
+    const std::string all = RulesOnTheReference(s, EveryRuleFor(s));
     if (all.find('\n') == std::string::npos) return;  // no rule starts at all
     std::string alone;
     for (Rule rule : kAllRules)
-        if (EveryRuleFor(s).Has(rule)) alone += RulesOnTheEngine(s, 3, {rule});
+        if (EveryRuleFor(s).Has(rule)) alone += RulesOnTheEngine(s, {rule}, 3);
     EXPECT_EQ(alone, all);
     RuleSet nodes = EveryRuleFor(s);
     nodes.Remove(Rule::Midpoint);
     std::string withoutMidpoints = all;
     const std::size_t at = all.find("medio ");
     withoutMidpoints.erase(at, all.find('\n', at) + 1 - at);
-    EXPECT_EQ(RulesOnTheEngine(s, 3, nodes), withoutMidpoints);
+    EXPECT_EQ(RulesOnTheEngine(s, nodes, 3), withoutMidpoints);
 }
 
 const Extended kTiny = std::numeric_limits<Extended>::denorm_min();
@@ -303,35 +193,49 @@ TEST(SumsEngine, RandomRequestsWithTinyBlocks) {
         const NumericState s = Request(k, bound(), bound(), 1 + static_cast<std::int32_t>(random() % 300));
         const auto block = static_cast<std::int32_t>(1 + random() % 23);
         acrossThePole += k < 0 && std::min(s.A, s.B) < 0 && std::max(s.A, s.B) > 0;
-        const Outcome reference = OnTheReference(s);
-        const Outcome engine = OnTheEngine(s, block);
-        const std::string rules = RulesOnTheReferenceOrItsStart(s);
-        const std::string rulesOnTheEngine = RulesOnTheEngine(s, block, EveryRuleFor(s));
-        if (engine == reference && rules == rulesOnTheEngine) continue;
-        EXPECT_EQ(rulesOnTheEngine, rules);
+        const std::string mismatch = differential::Mismatch(s, block);
+        if (mismatch.empty()) continue;
         ++failures;
-        ADD_FAILURE() << "k=" << s.Exponent << " a=" << static_cast<double>(s.A) << " b=" << static_cast<double>(s.B)
-                      << " n=" << s.Steps << " blocks of " << block << ": " << Describe(engine) << " instead of "
-                      << Describe(reference);
+        ADD_FAILURE() << mismatch;
     }
     EXPECT_GT(acrossThePole, 200);
 }
 
+// The shared comparison tells apart what a comparison by value, or by
+// message alone, would take for the same: a zero's sign, a NaN's payload,
+// the class of an error, an engine's rule with both a value and an error.
+TEST(EngineDifferential, ComparesBitsAndErrorClasses) {
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+    EXPECT_TRUE((SumsOutcome{nan, 2, kPole} == SumsOutcome{nan, 2, kPole}));
+    EXPECT_FALSE((SumsOutcome{0.0L, 2, ""} == SumsOutcome{-0.0L, 2, ""}));
+    EXPECT_FALSE((SumsOutcome{1, 0.0L, ""} == SumsOutcome{1, -0.0L, ""}));
+    EXPECT_FALSE((SumsOutcome{1, 2, kOverflow} == SumsOutcome{1, 2, ""}));
+    using differential::ErrorName;
+    using differential::RuleLine;
+    EXPECT_EQ(ErrorName(std::make_exception_ptr(EOverflow())), kOverflow);
+    EXPECT_NE(ErrorName(std::make_exception_ptr(Exception("Floating point overflow"))), kOverflow);
+    EXPECT_NE(RuleLine(Rule::Left, 0.0L, nullptr), RuleLine(Rule::Left, -0.0L, nullptr));
+    EXPECT_NE(RuleLine(Rule::Left, nan, nullptr), RuleLine(Rule::Left, nanl("1"), nullptr));
+    const std::exception_ptr overflow = std::make_exception_ptr(EOverflow());
+    EXPECT_NE(RuleLine(Rule::Left, std::nullopt, overflow), RuleLine(Rule::Left, 1, overflow));
+    EXPECT_NE(RuleLine(Rule::Left, std::nullopt, nullptr), RuleLine(Rule::Left, 0.0L, nullptr));
+}
+
 TEST(SumsEngine, CancelStoresNothing) {
-    const Outcome outcome = RunRequest(Request(3, 0, 2, 2'000'000'000), [](NumericState& state) {
+    const SumsOutcome outcome = RunRequest(Request(3, 0, 2, 2'000'000'000), [](NumericState& state) {
         SumsEngine engine(state);
         engine.Cancel();
         engine.StoreInto(state);
     });
     EXPECT_EQ(outcome.error, "EAbort");
-    EXPECT_EQ(std::memcmp(outcome.integral1, &kMarker, 10), 0);
-    EXPECT_EQ(std::memcmp(outcome.integral2, &kMarker, 10), 0);
+    EXPECT_TRUE(SameBits(outcome.integral1, kUntouched));
+    EXPECT_TRUE(SameBits(outcome.integral2, kUntouched));
 }
 
 // The window's request is over at the inscribed sum's error: the engine
 // does not run the circumscribed sum on to the end first.
 TEST(SumsEngine, AFailedInscribedSumEndsTheRequest) {
-    const Outcome outcome = RunRequest(Request(-1, 0, 1, 2'000'000'000), [](NumericState& state) {
+    const SumsOutcome outcome = RunRequest(Request(-1, 0, 1, 2'000'000'000), [](NumericState& state) {
         SumsEngine engine(state);
         engine.Wait();
         EXPECT_LT(engine.Progress(), 0.01);
@@ -384,8 +288,8 @@ TEST(LongRequest, RunsOnTheEngineAndCanBeCancelled) {
     const fpu::Scope environment;
     const Extended inscribed = InscribedSum(sequential);
     const Extended circumscribed = CircumscribedSum(sequential);
-    EXPECT_EQ(std::memcmp(&state.Integral1, &inscribed, 10), 0);
-    EXPECT_EQ(std::memcmp(&state.Integral2, &circumscribed, 10), 0);
+    EXPECT_TRUE(SameBits(state.Integral1, inscribed));
+    EXPECT_TRUE(SameBits(state.Integral2, circumscribed));
     EXPECT_FALSE(threaded.inscribed.empty());
 }
 

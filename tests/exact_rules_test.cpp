@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "exact/exact_rules.h"
+#include "tests/model/exact_model.h"
 
 namespace qx::exact {
 namespace {
@@ -37,20 +37,10 @@ const RuleRow kRows[] = {
 #include "exact_rules_table.inc"
 };
 
-// sign and exponent : significand, as the table writes the 80 bits.
-std::string Bits(Extended x) {
-    unsigned char bytes[10];
-    std::memcpy(bytes, &x, sizeof bytes);
-    std::uint64_t significand = 0;
-    std::memcpy(&significand, bytes, 8);
-    const unsigned top = bytes[8] | (bytes[9] << 8);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04x:%016llx", top, static_cast<unsigned long long>(significand));
-    return text;
-}
-
+// The bits as the table writes them: sign and exponent : significand.
 std::string Show(const Outcome& o) {
-    return std::to_string(static_cast<int>(o.status)) + " " + (o.status == Status::Finite ? Bits(o.value) : "");
+    return std::to_string(static_cast<int>(o.status)) + " " +
+           (o.status == Status::Finite ? model::BitPattern(o.value) : "");
 }
 
 std::string Show(const Expected& e) {

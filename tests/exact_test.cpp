@@ -6,21 +6,17 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "exact/exact_integral.h"
+#include "tests/model/exact_model.h"
 
 namespace qx::exact {
 namespace {
 
 constexpr mpfr_prec_t kOraclePrecision = 1 << 16;
 
-std::string Bits(Extended x) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%La", x);
-    return text;
-}
+using model::HexBits;
 
 class Oracle {
 public:
@@ -82,14 +78,14 @@ TEST_P(ExactRows, MatchTheOracleBitForBit) {
     oracle.Integral(c.k, c.a, c.b);
     const Outcome integral = Integral(c.k, c.a, c.b);
     ASSERT_EQ(integral.status, Status::Finite);
-    EXPECT_EQ(Bits(integral.value), Bits(oracle.Rounded()));
+    EXPECT_EQ(HexBits(integral.value), HexBits(oracle.Rounded()));
 
     // The error of a sum a little off the exact value, and of one far off.
     for (const Extended sum : {oracle.Rounded(), std::nextafter(oracle.Rounded(), LDBL_MAX), c.b - c.a}) {
         oracle.Integral(c.k, c.a, c.b);
         const Outcome error = ErrorOf(sum, c.k, c.a, c.b);
         ASSERT_EQ(error.status, Status::Finite);
-        EXPECT_EQ(Bits(error.value), Bits(oracle.ErrorOf(sum))) << "sum " << Bits(sum);
+        EXPECT_EQ(HexBits(error.value), HexBits(oracle.ErrorOf(sum))) << "sum " << HexBits(sum);
     }
 }
 
@@ -116,10 +112,10 @@ TEST(ExactIntegral, NoFiniteIntegralWhereThePoleIsInRange) {
 }
 
 TEST(ExactIntegral, ZeroWhereThePowersCancelExactly) {
-    EXPECT_EQ(Bits(Integral(2, 5, 5).value), "0x0p+0");
-    EXPECT_EQ(Bits(Integral(1, -3, 3).value), "0x0p+0");
-    EXPECT_EQ(Bits(ErrorOf(0.25L, 1, -3, 3).value), Bits(0.25L));
-    EXPECT_EQ(Bits(ErrorOf(0.25L, -2, 3, 12).value), "0x0p+0") << "1/3 - 1/12 is exactly 1/4";
+    EXPECT_EQ(HexBits(Integral(2, 5, 5).value), "0x0p+0");
+    EXPECT_EQ(HexBits(Integral(1, -3, 3).value), "0x0p+0");
+    EXPECT_EQ(HexBits(ErrorOf(0.25L, 1, -3, 3).value), HexBits(0.25L));
+    EXPECT_EQ(HexBits(ErrorOf(0.25L, -2, 3, 12).value), "0x0p+0") << "1/3 - 1/12 is exactly 1/4";
 }
 
 TEST(ExactIntegral, BeyondTheExtendedRange) {

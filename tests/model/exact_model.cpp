@@ -348,4 +348,12 @@ std::string HexBits(long double value) {
     return text;
 }
 
+std::string BitPattern(long double value) {
+    const Bits b = BitsOf(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04x:%016llx", static_cast<unsigned>(b.signAndExponent),
+                  static_cast<unsigned long long>(b.significand));
+    return text;
+}
+
 }  // namespace qx::model

@@ -57,4 +57,9 @@ bool SameBits(long double a, long double b);
 // for tables of golden bits a reader can compare by eye.
 std::string HexBits(long double value);
 
+// The 80 bits as sign and exponent : significand in hexadecimal
+// ("3ffe:8000000000000000"), every pattern its own text (NaNs' payloads and
+// unnormals included), as the tables of exact values write them.
+std::string BitPattern(long double value);
+
 }  // namespace qx::model
