@@ -1,6 +1,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "plot/convergence.h"
 #include "plot/paint.h"
@@ -41,7 +42,8 @@ LogPoint LogOf(const ErrorSample& s, const Kind& kind) {
 }
 
 Frame ErrorFrame(const ErrorPicture& p, QRectF area) {
-    Extended xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
+    constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
+    Extended xLow = kInfinity, xHigh = -kInfinity, yLow = kInfinity, yHigh = -kInfinity;
     for (const RuleErrors& r : p.rules) {
         for (const ErrorSample& s : r.samples) {
             if (!s.known) continue;
