@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "errors/errors.h"
 #include "exact/exact_integral.h"
 #include "exact/exact_rules.h"
 #include "numtext/integer_entry.h"
@@ -126,7 +127,7 @@ int Run(const Options& o) {
             return kFailureExitCode;
         }
     }
-    const std::string separator = qx::numtext::DecimalSeparator();
+    const std::string& separator = qx::numtext::DecimalSeparator();
     WarnOfThePole(o, separator);
     if (o.layout != Layout::Lines && !WriteOut(TableHeader(o))) return kFailureExitCode;
     qx::NumericState state;
@@ -186,7 +187,7 @@ int main(int argc, char** argv) {
     try {
         return Main(argc, argv);
     } catch (const std::bad_alloc&) {
-        Complain("memoria esaurita");
+        Complain(qx::kOutOfMemory);
     } catch (const std::exception& e) {
         Complain(e.what());
     }
