@@ -155,14 +155,15 @@ TEST_F(CoreTest, ChunkingDoesNotChangeTheResult) {
 }
 
 // The pictures' step width is the sums' own to the bit, and it raises
-// nothing: a width without a value is for the sums to report.
+// nothing: a width without a value is for the sums to report.  B/n − A/n,
+// (B − A)·(1/n) and a width in double would each fail a row.
 TEST_F(CoreTest, TheUncheckedStepWidthIsTheSumsOwn) {
     const NumericState cases[] = {
         State(2, 0.1L, 0.7L, 3),
         State(2, 2, 0, 5),
         State(3, -1.3L, 2.7L, 10007),
         State(1, 1, 1 + 0x1p-63L, 3),
-        State(1, 0, 1, 49),
+        State(1, 0, 5, 3),
         State(1, -1e4931L, 1e4931L, 7),
         State(1, 0x1p-16440L, 1e-4930L, 3),
     };
