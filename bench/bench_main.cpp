@@ -162,7 +162,7 @@ void PeakMemoryAtTheLargestRequest() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("n = 2^31 - 1, k = 3 on [0, 2], cancelled after %.1f s at %.2f %%: peak RSS %.1f MB\n", seconds,
-                100 * progress, usage.ru_maxrss / 1024.0);
+                100 * progress, static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 // The unit's floor for a power on one thread: the logarithm and the

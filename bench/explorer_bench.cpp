@@ -30,7 +30,7 @@ double WaitMs(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) QTest::qWait(1);
-    return timer.nsecsElapsed() / 1e6;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 void Request(ExplorerWindow& w, const char* k, const char* a, const char* b, std::int32_t n) {

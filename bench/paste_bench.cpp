@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
     std::printf("%d MB of '0' pasted into each entry, then %d keys (RSS at start %.1f MB)\n", megabytes, keys,
                 Megabytes("VmRSS:"));
-    QGuiApplication::clipboard()->setText(QString(megabytes * 1000 * 1000, QLatin1Char('0')));
+    QGuiApplication::clipboard()->setText(QString(qsizetype{megabytes} * 1000 * 1000, QLatin1Char('0')));
     Measure(form, form->Edit1, "k", keys);
     Measure(form, form->Edit3, "a", keys);
     Measure(form, form->Edit4, "b", keys);

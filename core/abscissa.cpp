@@ -4,12 +4,28 @@
 
 namespace qx {
 
+namespace {
+
+Extended Width(const NumericState& state) {
+    return state.B - state.A;
+}
+
+Extended Divided(Extended width, const NumericState& state) {
+    return width / static_cast<Extended>(state.Steps);
+}
+
+}  // namespace
+
 Extended StepWidth(const NumericState& state) {
-    const Extended width = state.B - state.A;
+    const Extended width = Width(state);
     fpu::RaiseFaults(width);
-    const Extended h = width / static_cast<Extended>(state.Steps);
+    const Extended h = Divided(width, state);
     fpu::RaiseFaults(h);
     return h;
+}
+
+Extended UncheckedStepWidth(const NumericState& state) {
+    return Divided(Width(state), state);
 }
 
 ChainPoint ChainStart(Chain chain, const NumericState& state, Extended h) {

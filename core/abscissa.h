@@ -30,6 +30,11 @@ struct ChainPoint {
 // for Steps = 0 and EOverflow for a width beyond the range.
 Extended StepWidth(const NumericState& state);
 
+// The same two roundings, raising nothing: for the pictures, which draw only
+// what the sums have computed on those entries and so on a width that is
+// known to be finite.
+Extended UncheckedStepWidth(const NumericState& state);
+
 // Where a chain starts.  Raises EOverflow if that start is beyond the range.
 ChainPoint ChainStart(Chain chain, const NumericState& state, Extended h);
 

@@ -27,29 +27,6 @@ inline Extended ScaleByTwoToThe(Extended t, Extended m) {
     return t * static_cast<Extended>(twoToM);
 }
 
-// The unit's constants, loaded afresh where they are used.  Kept in the
-// unit's eight registers they crowd out the values in flight, and the
-// compiler then spills them as 80-bit values, which costs more than these
-// one-instruction loads.  Volatile, so that they are not gathered into one
-// load and spilled all the same.
-inline Extended FreshLn2() {
-    Extended c;
-    asm volatile("fldln2" : "=t"(c));
-    return c;
-}
-
-inline Extended FreshLog2e() {
-    Extended c;
-    asm volatile("fldl2e" : "=t"(c));
-    return c;
-}
-
-inline Extended FreshOne() {
-    Extended c;
-    asm volatile("fld1" : "=t"(c));
-    return c;
-}
-
 // What the loop keeps of an abscissa besides its logarithm.
 enum Kind : unsigned { kPositive = 0, kNegative = 1, kZero = 2 };
 
@@ -61,15 +38,15 @@ inline unsigned KindOf(Extended x) {
 // ln |x| as Power takes it; 0 is taken as 1 so that it raises no flag.
 inline Extended LnOfMagnitude(Extended x, unsigned kind) {
     Extended magnitude = kind == kNegative ? -x : x;
-    if (kind == kZero) magnitude = FreshOne();
-    return x87::YLog2X(FreshLn2(), magnitude);
+    if (kind == kZero) magnitude = x87::FreshOne();
+    return x87::YLog2X(x87::FreshLn2(), magnitude);
 }
 
 // The same operations as Power's exponential part, in the same order.
 inline Extended RaiseByLn(Extended ln, Extended k) {
-    const Extended z = (ln * k) * FreshLog2e();
+    const Extended z = (ln * k) * x87::FreshLog2e();
     const Extended m = x87::RoundToInteger(z);
-    const Extended twoToF = x87::TwoToXMinusOne(z - m) + FreshOne();
+    const Extended twoToF = x87::TwoToXMinusOne(z - m) + x87::FreshOne();
     return ScaleByTwoToThe(twoToF, m);
 }
 

@@ -39,7 +39,8 @@ struct SumPoint {
 // between.  The result does not depend on how the passes are chunked.
 class RectangleSum {
 public:
-    // Raises the faults of the step width and the first abscissa.
+    // Raises the faults of the step width and of the chain's start, one
+    // addition before the first abscissa (core/abscissa.h).
     RectangleSum(Sum which, const NumericState& state);
     // The same sum picked up at `point` after `passesDone` passes.
     RectangleSum(const NumericState& state, SumPoint point, std::int64_t passesDone);

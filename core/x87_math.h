@@ -19,6 +19,30 @@ inline Extended LoadLog2e() {
     return c;
 }
 
+// The same constants, and 1, loaded afresh where they are used, for the
+// engine's block loops (core/block_powers.cpp).  Kept in the unit's eight
+// registers they crowd out the values in flight, and the compiler then
+// spills them as 80-bit values, which costs more than these one-instruction
+// loads.  Volatile, so that they are not gathered into one load and spilled
+// all the same.
+inline Extended FreshLn2() {
+    Extended c;
+    asm volatile("fldln2" : "=t"(c));
+    return c;
+}
+
+inline Extended FreshLog2e() {
+    Extended c;
+    asm volatile("fldl2e" : "=t"(c));
+    return c;
+}
+
+inline Extended FreshOne() {
+    Extended c;
+    asm volatile("fld1" : "=t"(c));
+    return c;
+}
+
 // y · log2(x) in one instruction.
 inline Extended YLog2X(Extended y, Extended x) {
     Extended r;

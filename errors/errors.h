@@ -51,4 +51,8 @@ public:
     EAbort() : Exception("Operation aborted") {}
 };
 
+// The message for memory running out, as the command-line tool and its
+// picture module report it.
+inline constexpr const char* kOutOfMemory = "memoria esaurita";
+
 }  // namespace qx

@@ -83,7 +83,7 @@ std::optional<mpq_class> PowerSum(const mpz_class& u, const mpz_class& v, std::i
     const long bits = LargestBits(u, v, m);
     const long magnitude = std::abs(static_cast<long>(k));
     const bool directFits = m <= kMaxDirectTerms && m * magnitude * bits <= kMaxDirectBits;
-    const bool closedFits = k >= 0 && k <= kMaxClosedPower && k * k * bits <= kMaxClosedWork;
+    const bool closedFits = k >= 0 && k <= kMaxClosedPower && magnitude * magnitude * bits <= kMaxClosedWork;
     if (closedFits && (!directFits || m > k + 1)) return mpq_class(ClosedForm(u, v, k, indexSums.For(m, k)));
     if (!directFits) return std::nullopt;
     mpq_class sum = TermByTerm(u, v, 0, m, k);

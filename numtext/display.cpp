@@ -105,9 +105,14 @@ std::string Plain(const Decimal& d, std::string_view separator) {
 
 }  // namespace
 
-std::string FormatGeneral(Extended value, std::string_view separator) {
+std::string_view NonFiniteText(Extended value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return "INF";
+    return {};
+}
+
+std::string FormatGeneral(Extended value, std::string_view separator) {
+    if (const std::string_view special = NonFiniteText(value); !special.empty()) return std::string(special);
     if (std::fpclassify(value) != FP_NORMAL) return "0";
 
     Decimal d = EighteenDigits(std::fabs(value));

@@ -14,6 +14,10 @@ namespace qx::numtext {
 
 std::string FormatGeneral(Extended value, std::string_view separator);
 
+// "NAN" for NaN, "INF" for an infinity of either sign, empty for a finite
+// value: what every form of a result shows for those.
+std::string_view NonFiniteText(Extended value);
+
 // Significant digits d1d2… (d1 not zero, no trailing zeros) of the value
 // 0.d1d2… × 10^exponent, laid out as the result display does: plain for
 // exponents −3 … plainDigits, scientific (1,5E20) beyond.

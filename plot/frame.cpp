@@ -72,7 +72,8 @@ std::vector<Extended> Ticks(Range range, int wanted) {
         step = magnitude * factor;
     }
     std::vector<Extended> ticks;
-    for (Extended i = std::ceil(range.low / step); i * step <= range.high && ticks.size() < 4u * wanted; ++i) {
+    for (Extended i = std::ceil(range.low / step);
+         i * step <= range.high && ticks.size() < 4 * static_cast<std::size_t>(wanted); ++i) {
         const Extended t = i * step;  // a multiple, not a running sum: round values stay round
         ticks.push_back(i == 0 ? 0 : t);
     }
@@ -244,8 +245,8 @@ qreal PaintLegend(QPainter& painter, QPointF topLeft, qreal width, const std::ve
     painter.setFont(PictureFont(scale.normalText));
     const QFontMetricsF metrics(painter.font());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const QPointF at(topLeft.x() + index / l.rows * l.columnWidth, topLeft.y() + index % l.rows * l.rowHeight);
+        const int column = static_cast<int>(i) / l.rows, row = static_cast<int>(i) % l.rows;
+        const QPointF at(topLeft.x() + column * l.columnWidth, topLeft.y() + row * l.rowHeight);
         PaintSample(painter, QRectF(at.x(), at.y(), l.sampleWidth, metrics.height()), entries[i], scale);
         painter.setPen(Qt::black);
         painter.drawText(QPointF(at.x() + l.sampleWidth + l.gap, at.y() + metrics.ascent()),

@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "errors/errors.h"
 #include "plot/picture_data.h"
 
 namespace {
@@ -13,7 +14,7 @@ std::string Paint(const qx::plot::Picture& picture, const char* format, std::str
     try {
         return qx::plot::PaintPicture(picture, format, bytes);
     } catch (const std::bad_alloc&) {
-        return "memoria esaurita";
+        return qx::kOutOfMemory;
     } catch (const std::exception& e) {
         return e.what();
     }

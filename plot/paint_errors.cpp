@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "plot/convergence.h"
@@ -44,7 +45,8 @@ LogPoint LogOf(const ErrorSample& s, const Kind& kind) {
 }
 
 Frame ErrorFrame(const ErrorPicture& p, QRectF area) {
-    Extended xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
+    constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
+    Extended xLow = kInfinity, xHigh = -kInfinity, yLow = kInfinity, yHigh = -kInfinity;
     for (const RuleErrors& r : p.rules) {
         for (const ErrorSample& s : r.samples) {
             if (!s.known) continue;

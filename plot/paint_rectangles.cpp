@@ -36,10 +36,15 @@ std::string Minus(std::int32_t k) {
     return k < 0 ? "\u2212" + std::to_string(-static_cast<std::int64_t>(k)) : std::to_string(k);
 }
 
+// The curve's name, in the legend and on the y axis.
+std::string CurveName(std::int32_t k) {
+    return "y = x^" + Minus(k);
+}
+
 std::vector<LegendEntry> LegendOf(const Picture& picture) {
     const RectanglePicture& first = picture.panels.front();
     std::vector<LegendEntry> entries{
-        {"y = x^" + Minus(first.exponent), QColor(), kCurveColour, Qt::SolidLine, Marker::None, false}};
+        {CurveName(first.exponent), QColor(), kCurveColour, Qt::SolidLine, Marker::None, false}};
     const bool one = picture.kind == PictureKind::Rectangles;
     for (const DrawnRule& r : first.rules) {
         LegendEntry e{one ? r.label : r.name, RuleFill(r.rule), RuleColour(r.rule), RuleOutline(r.rule)};
@@ -79,7 +84,7 @@ Layout LayOut(const Picture& picture, const Scale& s) {
     l.legendTop = margin + 1.5 * s.largeText;
     l.notesTop = l.legendTop + LegendHeight(LegendOf(picture), width, s) + 4 * s.unit;
     const auto notes = NotesOf(picture);
-    const qreal notesHeight = notes.size() * 1.4 * s.smallText;
+    const qreal notesHeight = static_cast<qreal>(notes.size()) * 1.4 * s.smallText;
     const bool single = picture.kind == PictureKind::Rectangles;
     l.plotTop = l.notesTop + (single ? notesHeight : 0) + 1.6 * s.normalText;
     l.plotBottom =
@@ -261,7 +266,7 @@ void PaintRectanglePanels(QPainter& painter, const Picture& picture) {
         axes.yTicks = Ticks(frame.Y(), count > 1 ? 4 : 6);
         axes.xNumbers = bottom;
         axes.yNumbers = left;
-        if (i == 0) axes.yTitle = "y = x^" + Minus(picture.panels.front().exponent);
+        if (i == 0) axes.yTitle = CurveName(picture.panels.front().exponent);
         if (bottom) axes.xTitle = "x";
         PaintAxes(painter, frame, axes, picture.separator, s);
         if (count > 1) {
@@ -274,7 +279,8 @@ void PaintRectanglePanels(QPainter& painter, const Picture& picture) {
         }
     }
     const std::vector<std::string> notes = NotesOf(picture);
-    const qreal notesTop = count > 1 ? picture.height - margin - notes.size() * 1.4 * s.smallText : l.notesTop;
+    const qreal notesTop =
+        count > 1 ? picture.height - margin - static_cast<qreal>(notes.size()) * 1.4 * s.smallText : l.notesTop;
     PaintTextLines(painter, QPointF(margin, notesTop), picture.width - 2 * margin, notes, s.smallText);
 }
 

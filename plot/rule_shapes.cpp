@@ -14,23 +14,27 @@ namespace {
 constexpr int kArcPieces = 24;               // segments of one parabola arc
 constexpr std::int64_t kColumnsPerStep = 3;  // narrower steps are drawn per column
 
-// The nodes a, a + h, …, as the sums reach them by repeated addition.
-std::vector<Extended> Nodes(const RectanglePicture& p, Extended h) {
+NumericState StateOf(const RectanglePicture& p) {
     NumericState state;
     state.A = p.a, state.B = p.b, state.Steps = p.steps, state.Exponent = p.exponent;
-    std::vector<Extended> nodes{p.a};
-    ChainPoint chain = ChainStart(Chain::Right, state, h);
-    for (std::int32_t i = 0; i < p.steps; ++i) nodes.push_back(NextSample(chain, h));
-    return nodes;
+    return state;
 }
 
-std::vector<Extended> Midpoints(const RectanglePicture& p, Extended h) {
-    NumericState state;
-    state.A = p.a, state.B = p.b, state.Steps = p.steps, state.Exponent = p.exponent;
-    std::vector<Extended> points;
-    ChainPoint chain = ChainStart(Chain::Midpoint, state, h);
-    for (std::int32_t i = 0; i < p.steps; ++i) points.push_back(NextSample(chain, h));
-    return points;
+// The first `count` abscissae of a chain, as the sums reach them.
+std::vector<Extended> Samples(Chain which, const NumericState& state, Extended h, std::int32_t count) {
+    std::vector<Extended> samples;
+    samples.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    ChainPoint chain = ChainStart(which, state, h);
+    for (std::int32_t i = 0; i < count; ++i) samples.push_back(NextSample(chain, h));
+    return samples;
+}
+
+// The nodes a, a + h, …: a, then the right ends of the steps.
+std::vector<Extended> Nodes(const NumericState& state, Extended h) {
+    std::vector<Extended> nodes{state.A};
+    const std::vector<Extended> rightEnds = Samples(Chain::Right, state, h, state.Steps);
+    nodes.insert(nodes.end(), rightEnds.begin(), rightEnds.end());
+    return nodes;
 }
 
 // Even k > 0 has its minimum 0 inside a step that holds 0.
@@ -63,8 +67,9 @@ Shape Arc(Extended x0, Extended x2, Extended y0, Extended y1, Extended y2) {
 }
 
 std::vector<Shape> PerStep(const RectanglePicture& p, Rule rule) {
-    const Extended h = (p.b - p.a) / static_cast<Extended>(p.steps);
-    const std::vector<Extended> x = Nodes(p, h);
+    const NumericState state = StateOf(p);
+    const Extended h = UncheckedStepWidth(state);
+    const std::vector<Extended> x = Nodes(state, h);
     const std::int32_t k = p.exponent;
     std::vector<Shape> shapes;
     if (rule == Rule::Simpson) {
@@ -72,7 +77,8 @@ std::vector<Shape> PerStep(const RectanglePicture& p, Rule rule) {
             shapes.push_back(Arc(x[i], x[i + 2], Height(x[i], k), Height(x[i + 1], k), Height(x[i + 2], k)));
         return shapes;
     }
-    const std::vector<Extended> middles = rule == Rule::Midpoint ? Midpoints(p, h) : std::vector<Extended>{};
+    const std::vector<Extended> middles =
+        rule == Rule::Midpoint ? Samples(Chain::Midpoint, state, h, p.steps) : std::vector<Extended>{};
     for (std::size_t i = 0; i + 1 < x.size(); ++i) {
         const Extended from = x[i], to = x[i + 1];
         switch (rule) {
@@ -126,7 +132,7 @@ Extended TopAt(Rule rule, Extended middle, Extended h, std::int32_t k) {
 }
 
 std::vector<Shape> PerColumn(const RectanglePicture& p, Rule rule, int columns) {
-    const Extended h = (p.b - p.a) / static_cast<Extended>(p.steps);
+    const Extended h = UncheckedStepWidth(StateOf(p));
     const Extended width = (p.b - p.a) / columns;
     Shape shape;
     for (int c = 0; c < columns; ++c) {

@@ -34,10 +34,12 @@ struct RulesResult {
     std::vector<RuleValue> rules;  // the asked rules, in the order of kAllRules
 };
 
-// Raises EConvertError or Exception for an entry (the whole request fails,
-// as in the window) and EAbort when the waiter cancelled; a rule's own
-// failure is that rule's error and the other rules go on.  Without a waiter
-// a long request simply blocks until done.
+// Raises EConvertError or Exception for an entry, and EZeroDivide,
+// EInvalidOp or EOverflow for a step width with no value (n = 0, a width
+// beyond the range): the whole request fails, as in the window.  Raises
+// EAbort when the waiter cancelled; a rule's own failure is that rule's
+// error and the other rules go on.  Without a waiter a long request simply
+// blocks until done.
 RulesResult ComputeRules(const EntryTexts& entries, RuleSet rules, LongRequestWaiter* waiter = nullptr);
 
 }  // namespace qx

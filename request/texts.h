@@ -1,7 +1,8 @@
-// The program's own texts that both the window and the command-line tool
-// show, kept in one place so that the two cannot drift apart.  The window's
-// captions live in its stored form (ui/TForm1.ui); the tool's copies of the
-// two result captions are checked against that file by the tests.
+// The program's own texts that more than one of its programs shows (the
+// window, the command-line tool, the explorer), kept in one place so that
+// they cannot drift apart.  The window's captions live in its stored form
+// (ui/TForm1.ui); the tool's copies of the two result captions are checked
+// against that file by the tests.
 #pragma once
 
 #include <chrono>

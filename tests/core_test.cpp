@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "core/abscissa.h"
 #include "core/fpu.h"
 #include "core/numeric_state.h"
 #include "core/sums.h"
@@ -22,7 +24,7 @@ protected:
 
     // After a fault the unit must be ready for the next request.
     static void ExpectCleanUnit() {
-        EXPECT_EQ(fpu::Status() & 0x3F & fpu::kFaultFlags, 0);
+        EXPECT_EQ(fpu::Status() & fpu::kFaultFlags, 0);
         EXPECT_EQ(fpu::ControlWord(), fpu::kProgramControlWord);
     }
 };
@@ -150,6 +152,31 @@ TEST_F(CoreTest, ChunkingDoesNotChangeTheResult) {
         while (sum.Remaining() > 0) sum.Advance(chunk);
         EXPECT_EQ(sum.Result(), whole) << chunk;
     }
+}
+
+// The pictures' step width is the sums' own to the bit, and it raises
+// nothing: a width without a value is for the sums to report.  B/n − A/n,
+// (B − A)·(1/n) and a width in double would each fail a row.
+TEST_F(CoreTest, TheUncheckedStepWidthIsTheSumsOwn) {
+    const NumericState cases[] = {
+        State(2, 0.1L, 0.7L, 3),
+        State(2, 2, 0, 5),
+        State(3, -1.3L, 2.7L, 10007),
+        State(1, 1, 1 + 0x1p-63L, 3),
+        State(1, 0, 5, 3),
+        State(1, -1e4931L, 1e4931L, 7),
+        State(1, 0x1p-16440L, 1e-4930L, 3),
+    };
+    for (const NumericState& s : cases) {
+        const Extended checked = StepWidth(s), unchecked = UncheckedStepWidth(s);
+        EXPECT_EQ(std::memcmp(&checked, &unchecked, 10), 0) << s.A << " " << s.B << " " << s.Steps;
+    }
+    Extended h = 0;
+    EXPECT_NO_THROW(h = UncheckedStepWidth(State(2, 0, 1, 0)));
+    EXPECT_TRUE(std::isinf(h));
+    EXPECT_NO_THROW(h = UncheckedStepWidth(State(1, -1e4932L, 1e4932L, 3)));
+    EXPECT_TRUE(std::isinf(h));
+    fpu::Reset();
 }
 
 }  // namespace

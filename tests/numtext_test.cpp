@@ -199,6 +199,18 @@ TEST(Display, ExamplesWithPoint) {
     for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value, "."), c.text) << c.text;
 }
 
+// The one text of each value without digits, whatever its sign; every
+// finite value, the smallest and the largest included, has digits instead.
+TEST(Display, OnlyNaNAndTheInfinitiesHaveAText) {
+    using Limits = std::numeric_limits<Extended>;
+    EXPECT_EQ(NonFiniteText(Limits::quiet_NaN()), "NAN");
+    EXPECT_EQ(NonFiniteText(-Limits::quiet_NaN()), "NAN");
+    EXPECT_EQ(NonFiniteText(Limits::infinity()), "INF");
+    EXPECT_EQ(NonFiniteText(-Limits::infinity()), "INF");
+    for (const Extended finite : {0.0L, -0.0L, Limits::denorm_min(), Limits::max(), -Limits::max(), 1.0L})
+        EXPECT_EQ(NonFiniteText(finite), "") << static_cast<double>(finite);
+}
+
 // Just above a power of ten the binary exponent suggests a decimal exponent
 // one too small; the digits must still be the 18 of the exact value, cut on
 // the 16th.  Digits ...499 then 46 stay below the half either way, which a

@@ -5,7 +5,7 @@
 namespace qx::calc {
 
 std::string PictureWriter::Prepare(const std::string&) {
-    return "immagini non disponibili: questo quadrivex-calc è stato compilato senza (QUADRIVEX_PICTURES=OFF)";
+    return NoPictures("questo quadrivex-calc è stato compilato senza (QUADRIVEX_PICTURES=OFF)");
 }
 
 std::string PictureWriter::Write(const Options&, const NumericState&, const std::vector<Row>&, const std::string&) {

@@ -12,8 +12,7 @@ namespace {
 // glibc prints every digit of a long double exactly and rounds the last one
 // correctly (to nearest even on a tie).
 std::string SignificantDigits(Extended value, int count, std::string_view separator) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return "INF";
+    if (const std::string_view special = numtext::NonFiniteText(value); !special.empty()) return std::string(special);
     if (value == 0) return "0";  // a zero sum is zero, whichever way its last rounding went
     const std::string sign = std::signbit(value) ? "-" : "";
     char text[64];

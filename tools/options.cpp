@@ -125,6 +125,11 @@ bool LooksLikeOption(const std::string& arg) {
     return arg.size() > 1 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1]));
 }
 
+// "--", a long option or a short one: what the parser does not take as a value.
+bool LooksLikeAnyOption(const std::string& arg) {
+    return arg.rfind("--", 0) == 0 || LooksLikeOption(arg);
+}
+
 class Parser {
 public:
     explicit Parser(const std::vector<std::string>& args) : args_(args) {}
@@ -133,16 +138,14 @@ public:
         bool optionsEnded = false;
         for (i_ = 0; i_ < args_.size(); ++i_) {
             const std::string& arg = args_[i_];
-            if (optionsEnded) {
+            if (optionsEnded || !LooksLikeAnyOption(arg)) {
                 values.push_back(arg);
             } else if (arg == "--") {
                 optionsEnded = true;
             } else if (arg.rfind("--", 0) == 0) {
                 Long(arg.substr(2));
-            } else if (LooksLikeOption(arg)) {
-                Short(arg);
             } else {
-                values.push_back(arg);
+                Short(arg);
             }
         }
         return choices_;
@@ -220,13 +223,16 @@ void CheckSteps(const std::string& text) {
     if (!steps || *steps < 0) throw UsageError{"N non valido: '" + text + "' (serve " + kStepsRange + ")"};
 }
 
+UsageError BadSeries(const std::string& series, const std::string& why) {
+    return UsageError{"serie non valida: '" + series + "' (" + why + ")"};
+}
+
 // A series end as digits without leading zeros, within the range of N.
 std::string SeriesEnd(const std::string& digits, const std::string& series) {
-    const std::string end = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+    std::string end = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
     const std::string most = std::to_string(kMostSteps);
     if (end.size() > most.size() || (end.size() == most.size() && end > most)) {
-        throw UsageError{"serie non valida: '" + series + "' (i termini vanno da 1 a " + std::to_string(kMostSteps) +
-                         ")"};
+        throw BadSeries(series, "i termini vanno da 1 a " + std::to_string(kMostSteps));
     }
     return end;
 }
@@ -263,14 +269,13 @@ std::vector<std::string> ExpandDecades(const std::string& text) {
     if (dots == std::string::npos) return {};
     const std::string from = text.substr(0, dots), to = text.substr(dots + 2);
     if (!AllDigits(from) || !AllDigits(to)) {
-        throw UsageError{"serie non valida: '" + text + "' (si scriva PRIMO..ULTIMO, con due interi positivi)"};
+        throw BadSeries(text, "si scriva PRIMO..ULTIMO, con due interi positivi");
     }
     const std::string first = SeriesEnd(from, text), last = SeriesEnd(to, text);
     const bool closes = !first.empty() && last.size() >= first.size() && last.compare(0, first.size(), first) == 0 &&
                         last.find_first_not_of('0', first.size()) == std::string::npos;
     if (!closes) {
-        throw UsageError{"serie non valida: '" + text +
-                         "' (l'ultimo termine deve essere il primo per una potenza di 10)"};
+        throw BadSeries(text, "l'ultimo termine deve essere il primo per una potenza di 10");
     }
     std::vector<std::string> rows;
     for (std::size_t zeros = 0; first.size() + zeros <= last.size(); ++zeros)

@@ -27,6 +27,11 @@ const Row* FirstComputed(const std::vector<Row>& rows) {
     return nullptr;
 }
 
+// "n = 4": which row, as a panel's heading and in its failures.
+std::string StepsOf(const Row& row) {
+    return "n = " + row.steps;
+}
+
 plot::DrawnRule Drawn(const Options& o, const Row& row, Rule rule, const std::string& sep) {
     plot::DrawnRule d{rule, RuleLabel(rule, row.exponent, row.a, row.b), {}, false};
     const RuleRow* r = row.Find(rule);
@@ -47,7 +52,7 @@ plot::RectanglePicture Panel(const Options& o, const Row& row, const Row& entrie
     p.a = entries.a;
     p.b = entries.b;
     p.steps = row.error.empty() ? row.n : 1;
-    p.title = "n = " + row.steps;
+    p.title = StepsOf(row);
     p.failure = row.error;
     for (Rule rule : ChosenRules(o)) p.rules.push_back(Drawn(o, row, rule, sep));
     if (o.exact && row.error.empty()) p.caption = "integrale esatto = " + ExactText(row.integral, o.digits, sep);
@@ -75,7 +80,7 @@ plot::ErrorSample Sample(const Row& row, const RuleRow& r, std::string& failure,
 plot::ErrorPicture Errors(const Options& o, const std::vector<Row>& rows, const std::string& sep) {
     plot::ErrorPicture p;
     for (const Row& row : rows)
-        if (!row.error.empty()) p.failures.push_back("n = " + row.steps + ": " + row.error);
+        if (!row.error.empty()) p.failures.push_back(StepsOf(row) + ": " + row.error);
     for (Rule rule : ChosenRules(o)) {
         plot::RuleErrors errors{rule, std::string(RuleName(rule)), {}};
         for (const Row& row : rows) {
@@ -83,7 +88,7 @@ plot::ErrorPicture Errors(const Options& o, const std::vector<Row>& rows, const 
             const RuleRow* r = row.Find(rule);
             std::string failure = r && !r->value ? r->error : r ? "" : "non calcolata";
             if (failure.empty()) errors.samples.push_back(Sample(row, *r, failure, sep));
-            if (!failure.empty()) p.failures.push_back("n = " + row.steps + ", " + errors.label + ": " + failure);
+            if (!failure.empty()) p.failures.push_back(StepsOf(row) + ", " + errors.label + ": " + failure);
         }
         p.rules.push_back(errors);
     }

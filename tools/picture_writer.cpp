@@ -25,7 +25,7 @@ std::string ModulePath(std::string& failure) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || !self.is_absolute()) {
-        failure = "immagini non disponibili: la cartella del programma non si conosce (/proc/self/exe non leggibile)";
+        failure = NoPictures("la cartella del programma non si conosce (/proc/self/exe non leggibile)");
         return {};
     }
     return (self.parent_path() / QX_PLOT_MODULE_FROM_BINDIR).lexically_normal().string();
@@ -45,10 +45,10 @@ std::string PictureWriter::Prepare(const std::string& path) {
     const std::string module = ModulePath(failure);
     if (!failure.empty()) return failure;
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return std::string("immagini non disponibili: ") + dlerror();
+    if (!handle) return NoPictures(dlerror());
     // Qt's objects live until exit, so the module stays loaded.
     entry_ = dlsym(handle, plot::kEntryPointName);
-    if (!entry_) return "immagini non disponibili: " + module + " non ha " + plot::kEntryPointName;
+    if (!entry_) return NoPictures(module + " non ha " + plot::kEntryPointName);
     if (failure = file_.Check(path); !failure.empty()) return PictureFailure(path, failure);
     return {};
 }

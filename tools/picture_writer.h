@@ -12,6 +12,11 @@
 
 namespace qx::calc {
 
+// Why this tool can make no picture at all, in its words.
+inline std::string NoPictures(const std::string& why) {
+    return "immagini non disponibili: " + why;
+}
+
 class PictureWriter {
 public:
     // Loads the painting module and settles the file, before any computing:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "errors/errors.h"
 #include "exact/exact_integral.h"
 #include "exact/exact_rules.h"
 #include "numtext/integer_entry.h"
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
     try {
         return Main(argc, argv);
     } catch (const std::bad_alloc&) {
-        Complain("memoria esaurita");
+        Complain(qx::kOutOfMemory);
     } catch (const std::exception& e) {
         Complain(e.what());
     }

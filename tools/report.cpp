@@ -31,8 +31,13 @@ std::string Aligned(const Lines& lines) {
     std::size_t width = 0;
     for (const auto& line : lines) width = std::max(width, numtext::CharacterCount(line.first));
     std::string text;
-    for (const auto& [label, value] : lines)
-        text += label + std::string(width - numtext::CharacterCount(label), ' ') + " = " + value + "\n";
+    for (const auto& [label, value] : lines) {
+        text += label;
+        text.append(width - numtext::CharacterCount(label), ' ');
+        text += " = ";
+        text += value;
+        text += '\n';
+    }
     return text;
 }
 
