@@ -4,7 +4,7 @@
 // The form's layout rests on that font's cell: at a character height of 13
 // pixels it is 16 pixels tall (the stored text height).  Faces with Arial's
 // metrics, Debian's Liberation Sans among them, have a shorter cell for the
-// same character height: 15 pixels at 13.  Drawn one fourteenth larger, they
+// same character height: 15 pixels at 13.  Drawn at 14/13 of the height, they
 // measure 16 at 14 pixels, and their caption widths come within a few per
 // cent of the stored label widths, so the controls stand where stored.
 #pragma once
