@@ -75,7 +75,7 @@ void PaintSeries(QPainter& painter, const Frame& frame, const RuleErrors& rule, 
     std::vector<QPointF> markers, zeros;
     const auto flush = [&] {
         painter.setPen(QPen(colour, kind.width * s.unit, kind.line));
-        for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) painter.drawPolyline(piece);
+        for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) StrokePolyline(painter, piece);
         line.clear();
     };
     for (const ErrorSample& sample : rule.samples) {
@@ -118,7 +118,7 @@ void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, c
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     const QPolygonF line{QPointF(frame.MapX(from.x), frame.MapY(from.y)), QPointF(frame.MapX(to.x), frame.MapY(to.y))};
-    for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) painter.drawPolyline(piece);
+    for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) StrokePolyline(painter, piece);
     // The label under the slope's far end, clear of the data it starts on,
     // kept inside the plot area.
     painter.setFont(PictureFont(s.smallText));
