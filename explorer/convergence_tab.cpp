@@ -49,7 +49,7 @@ ConvergenceTab::ConvergenceTab(QWidget* parent)
     start_->setAccessibleName(QStringLiteral("Avvia il calcolo della convergenza"));
     stop_->setAccessibleName(QStringLiteral("Interrompi il calcolo della convergenza"));
     progress_->setAccessibleName(QStringLiteral("Avanzamento della convergenza"));
-    status_->setAccessibleName(QStringLiteral("Stato della convergenza"));
+    status_->setAccessibleDescription(QStringLiteral("Stato della convergenza"));  // its text is its name
     view_->setAccessibleName(QStringLiteral("Grafico della convergenza"));
     stop_->setEnabled(false);
     progress_->setRange(0, 1000);
