@@ -1,6 +1,5 @@
 #include "explorer/calculator.h"
 
-
 #include "errors/errors.h"
 
 namespace qx::explorer {
