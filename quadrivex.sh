@@ -3,7 +3,7 @@
 #   ./quadrivex.sh run           build and start the window program
 #   ./quadrivex.sh test          build and run every test
 #   ./quadrivex.sh test-sanitized   the tests again under ASan and UBSan
-#   ./quadrivex.sh test-thread   the engine's and request's tests under TSan
+#   ./quadrivex.sh test-thread   the engine's, request's and explorer's tests under TSan
 #   ./quadrivex.sh calc [OPTIONS] K A B N...   the command-line tool (see its --help)
 #   ./quadrivex.sh screenshot [FILE.png]   render the window to a picture
 #   ./quadrivex.sh bench         the speed figures
@@ -198,14 +198,17 @@ case "${1:-}" in
         run_tests build-sanitized -DQUADRIVEX_SANITIZE=ON -DQUADRIVEX_BENCHMARKS=OFF
         ;;
     test-thread)
-        # Only the engine's and the request's test programs, without the
-        # window, the pictures or the benchmarks, which start no threads of
-        # the engine; the time it took is printed, as CI pays it.
+        # Only the test programs that start threads: the engine's, the
+        # request's and the explorer's (which needs the window and the
+        # pictures built); no benchmarks.  Qt's own libraries are not
+        # instrumented: tests/tsan.supp names the reports that lie wholly
+        # inside them.  The time it took is printed, as CI pays it.
         start=$SECONDS
-        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
-        QX_BUILD_TARGETS=qx_thread_tests build build-thread -DQUADRIVEX_SANITIZE_THREAD=ON \
-            -DQUADRIVEX_WINDOW=OFF -DQUADRIVEX_PICTURES=OFF -DQUADRIVEX_BENCHMARKS=OFF
-        ctest --test-dir build-thread -L thread --output-on-failure -j2
+        # A child QProcess forks only runs exec (the explorer's tests start
+        # quadrivex-calc), which ThreadSanitizer cannot tell by itself.
+        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+        QX_BUILD_TARGETS=qx_thread_tests build build-thread -DQUADRIVEX_SANITIZE_THREAD=ON -DQUADRIVEX_BENCHMARKS=OFF
+        QT_QPA_PLATFORM=offscreen ctest --test-dir build-thread -L thread --output-on-failure -j2
         echo "ThreadSanitizer: $((SECONDS - start)) s (compilazione e prove)"
         ;;
     calc)

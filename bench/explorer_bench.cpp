@@ -10,9 +10,11 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "explorer/convergence_tab.h"
 #include "explorer/explorer_window.h"
@@ -20,7 +22,9 @@
 #include "explorer/steps_control.h"
 #include "plot/picture_data.h"
 
+using qx::Rule;
 using qx::explorer::ExplorerWindow;
+using qx::explorer::PictureView;
 
 namespace {
 
@@ -41,25 +45,53 @@ void Request(ExplorerWindow& w, const char* k, const char* a, const char* b, std
     WaitMs([&] { return !w.Calc().Busy() && w.Shown().n == n; });
 }
 
-// The painting alone, on a picture of n steps (its legend texts need no sums).
-double RedrawMs(ExplorerWindow& w, std::int32_t n) {
-    qx::plot::Picture picture = *w.View()->Picture();
+// n = 1, 2, 4, …, 2^30 and 2^31 − 1: every scale the slider reaches.
+std::vector<std::int32_t> EveryScale() {
+    std::vector<std::int32_t> series;
+    for (std::int64_t n = 1; n <= kMax; n *= 2) series.push_back(static_cast<std::int32_t>(n));
+    series.push_back(kMax);
+    return series;
+}
+
+// The paint of a view showing a new picture of n steps (its legend texts
+// need no sums), the best of a few, as the machine may be busy.
+double RedrawMs(PictureView& view, qx::plot::Picture picture, std::int32_t n) {
     picture.panels.front().steps = n;
-    w.View()->SetPicture(picture);
-    constexpr int kRounds = 20;
-    double total = 0;
-    for (int i = 0; i < kRounds; ++i) {
-        w.View()->repaint();
-        total += w.View()->LastPaintMs();
+    double best = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < 5; ++round) {
+        view.SetPicture(picture);
+        view.repaint();
+        best = std::min(best, view.LastPaintMs());
     }
-    return total / kRounds;
+    return best;
+}
+
+// Median and worst of the redraw over every scale of n, in a view of its
+// own of that size.
+void PrintRedraw(const qx::plot::Picture& picture, QSize size, const char* what) {
+    PictureView view;
+    view.resize(size);
+    view.show();
+    QTest::qWait(20);
+    std::vector<double> times;
+    for (std::int32_t n : EveryScale()) times.push_back(RedrawMs(view, picture, n));
+    std::sort(times.begin(), times.end());
+    std::printf("  %4dx%-4d %-26s median %6.2f ms, worst %6.2f ms\n", size.width(), size.height(), what,
+                times[times.size() / 2], times.back());
 }
 
 void PrintFigures(ExplorerWindow& w) {
     Request(w, "3", "0", "2", 1);
-    std::printf("redraw of the picture (%dx%d, mean of 20 paints)\n", w.View()->width(), w.View()->height());
-    for (std::int32_t n : {1, 10, 100, 1000, 1000000, 100000000, kMax})
-        std::printf("  n = %10d  %7.2f ms\n", n, RedrawMs(w, n));
+    std::printf("redraw of the picture after a change of n (k = 3 on [0, 2], n = 1 … 2^31 - 1, best of 5 each)\n");
+    const qx::plot::Picture two = *w.View()->Picture();
+    for (Rule rule : qx::kAllRules) w.RuleBox(rule)->setChecked(true);
+    Request(w, "3", "0", "2", 2);  // Cavalieri–Simpson needs an even n
+    const qx::plot::Picture seven = *w.View()->Picture();
+    for (QSize size : {QSize(800, 500), QSize(1600, 1000)}) {
+        PrintRedraw(two, size, "sinistra, destra");
+        PrintRedraw(seven, size, "all seven rules");
+    }
+    for (Rule rule : qx::kAllRules) w.RuleBox(rule)->setChecked(rule == Rule::Left || rule == Rule::Right);
     std::printf("numbers after a change of n (k = 3 on [0, 2], sinistra and destra, exact values)\n");
     for (std::int32_t n : {10, 1000, 100000, 1000000, 10000000}) {
         w.Steps()->SetSteps(n);

@@ -8,6 +8,14 @@ namespace {
 
 class RingPool {
 public:
+    // The last request's thread hands its ring back just before the program
+    // may end; the spare rings are freed under the lock like every other use
+    // of them, so that their last hand-back is ordered before.
+    ~RingPool() {
+        const std::lock_guard lock(mutex_);
+        spare_.clear();
+    }
+
     std::unique_ptr<Ring> Take(std::int64_t blockSteps) {
         {
             const std::lock_guard lock(mutex_);

@@ -1,7 +1,5 @@
 #include "explorer/calculator.h"
 
-#include <QMetaObject>
-
 #include "errors/errors.h"
 
 namespace qx::explorer {
@@ -32,15 +30,13 @@ void Calculator::Start(const EntryTexts& texts, RuleSet rules) {
     Cancel();
     auto job = std::make_shared<Job>();
     current_ = job;
-    job->control.progress = QueuedProgress(this, job, [this](const std::shared_ptr<Job>& held, double share) {
+    job->control.progress = QueuedProgress(inbox_, job, [this](const std::shared_ptr<Job>& held, double share) {
         if (held == current_) emit Progress(share);
     });
-    pool_.start([this, job, texts, rules] {
+    StartTask(pool_, [this, job, texts, rules] {
         try {
-            calc::Row row = ComputeRow(texts, rules, job->control);
-            QMetaObject::invokeMethod(
-                this, [this, job, row = std::move(row)]() mutable { Deliver(job, std::move(row)); },
-                Qt::QueuedConnection);
+            auto row = std::make_shared<calc::Row>(ComputeRow(texts, rules, job->control));
+            PostCall(inbox_, [this, job, row] { Deliver(job, std::move(*row)); });
         } catch (const EAbort&) {
             // Stale: a newer request replaced it, nothing to deliver.
         }

@@ -34,6 +34,7 @@ private:
     struct Job;
     void Deliver(const std::shared_ptr<Job>& job, calc::Row row);
 
+    Inbox inbox_;  // outcomes and progress arrive here
     QThreadPool pool_;
     std::shared_ptr<Job> current_;
     calc::Row row_;

@@ -5,13 +5,13 @@
 // the CSV export show what `quadrivex-calc --exact` would.
 #pragma once
 
-#include <QMetaObject>
 #include <QObject>
 #include <atomic>
 #include <functional>
 #include <memory>
 
 #include "core/rule.h"
+#include "explorer/hand_off.h"
 #include "request/compute_request.h"
 #include "tools/report.h"
 
@@ -24,18 +24,15 @@ struct Control {
 };
 
 // A progress callback for `job` that hands each share to `show(job, share)`
-// on `context`'s thread.  It holds the job weakly: the job owns its callback,
+// on `inbox`'s thread.  It holds the job weakly: the job owns its callback,
 // so a strong hold would be a cycle and no job would ever be freed.
 template <typename Job, typename Show>
-std::function<void(double)> QueuedProgress(QObject* context, const std::shared_ptr<Job>& job, Show show) {
+std::function<void(double)> QueuedProgress(Inbox& inbox, const std::shared_ptr<Job>& job, Show show) {
     const std::weak_ptr<Job> weak = job;
-    return [context, weak, show](double share) {
-        QMetaObject::invokeMethod(
-            context,
-            [weak, show, share] {
-                if (const auto held = weak.lock()) show(held, share);
-            },
-            Qt::QueuedConnection);
+    return [&inbox, weak, show](double share) {
+        PostCall(inbox, [weak, show, share] {
+            if (const auto held = weak.lock()) show(held, share);
+        });
     };
 }
 

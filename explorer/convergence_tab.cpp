@@ -49,7 +49,7 @@ ConvergenceTab::ConvergenceTab(QWidget* parent)
     start_->setAccessibleName(QStringLiteral("Avvia il calcolo della convergenza"));
     stop_->setAccessibleName(QStringLiteral("Interrompi il calcolo della convergenza"));
     progress_->setAccessibleName(QStringLiteral("Avanzamento della convergenza"));
-    status_->setAccessibleName(QStringLiteral("Stato della convergenza"));
+    status_->setAccessibleDescription(QStringLiteral("Stato della convergenza"));  // its text is its name
     view_->setAccessibleName(QStringLiteral("Grafico della convergenza"));
     stop_->setEnabled(false);
     progress_->setRange(0, 1000);
@@ -86,12 +86,12 @@ void ConvergenceTab::Start() {
     job->total = std::accumulate(job->series.begin(), job->series.end(), 0.0);
     job_ = job;
     job->control.progress = QueuedProgress(
-        this, job, [this](const std::shared_ptr<Job>& held, double share) { ShowProgress(held, share); });
+        inbox_, job, [this](const std::shared_ptr<Job>& held, double share) { ShowProgress(held, share); });
     start_->setEnabled(false);
     stop_->setEnabled(true);
     progress_->setValue(0);
     status_->setText(QStringLiteral("Calcolo in corso…"));
-    pool_.start([this, job, texts = texts_] { Run(job, texts, job->rules); });
+    StartTask(pool_, [this, job, texts = texts_] { Run(job, texts, job->rules); });
 }
 
 void ConvergenceTab::Stop() {
@@ -108,15 +108,13 @@ void ConvergenceTab::Run(const std::shared_ptr<Job>& job, EntryTexts texts, Rule
     for (std::int32_t n : job->series) {
         texts.n = std::to_string(n);
         try {
-            calc::Row row = ComputeRow(texts, rules, job->control);
-            QMetaObject::invokeMethod(
-                this, [this, job, row = std::move(row)]() mutable { Add(job, std::move(row)); }, Qt::QueuedConnection);
+            auto row = std::make_shared<calc::Row>(ComputeRow(texts, rules, job->control));
+            PostCall(inbox_, [this, job, row] { Add(job, std::move(*row)); });
         } catch (const EAbort&) {
             return;
         }
     }
-    QMetaObject::invokeMethod(
-        this, [this, job] { End(job); }, Qt::QueuedConnection);
+    PostCall(inbox_, [this, job] { End(job); });
 }
 
 void ConvergenceTab::Add(const std::shared_ptr<Job>& job, calc::Row row) {

@@ -65,6 +65,7 @@ private:
     PictureView* view_;
     std::vector<calc::Row> rows_;
     std::shared_ptr<Job> job_;
+    Inbox inbox_;  // rows and progress arrive here
     QThreadPool pool_;
 };
 

@@ -82,7 +82,7 @@ ExplorerWindow::ExplorerWindow(std::string separator, QWidget* parent)
     view_->setAccessibleDescription(
         QStringLiteral("Rotella o + e − per ingrandire, trascinamento o frecce per spostare"));
     numbers_->setAccessibleName(QStringLiteral("Numeri"));
-    status_->setAccessibleName(QStringLiteral("Stato"));
+    status_->setAccessibleDescription(QStringLiteral("Stato"));  // its text is its name, read when it changes
     progress_->setAccessibleName(QString::fromUtf8(texts::kComputing.data(), texts::kComputing.size()));
     progress_->setRange(0, 1000);
     progress_->hide();
@@ -112,7 +112,7 @@ QWidget* ExplorerWindow::MakeRequestPanel() {
         errors_[i] = new QLabel;
         errors_[i]->setWordWrap(true);
         errors_[i]->setStyleSheet(QStringLiteral("color: #b00020"));
-        errors_[i]->setAccessibleName(QStringLiteral("Errore: ") + QString::fromUtf8(kEntrySpecs[i].name));
+        errors_[i]->setAccessibleDescription(QStringLiteral("Errore: ") + QString::fromUtf8(kEntrySpecs[i].name));
         auto* row = new QHBoxLayout;
         row->addWidget(entries_[i]);
         row->addWidget(errors_[i], 1);

@@ -36,7 +36,9 @@ QStringList CellsOf(const calc::RuleRow& r, const calc::Row& row, calc::Digits d
 NumbersPanel::NumbersPanel(QWidget* parent)
     : QWidget(parent), integral_(new QLabel(this)), table_(new QTableWidget(0, kColumns.size(), this)) {
     integral_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    integral_->setAccessibleName(QStringLiteral("Integrale esatto"));
+    // No fixed name: a label's name is its text, which a screen reader then
+    // reads, and announces when the value changes.
+    integral_->setAccessibleDescription(QStringLiteral("Integrale esatto"));
     table_->setHorizontalHeaderLabels(kColumns);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);

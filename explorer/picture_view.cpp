@@ -1,5 +1,6 @@
 #include "explorer/picture_view.h"
 
+#include <QAccessibleWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,9 +18,18 @@ constexpr qreal kMaxZoom = 64;
 constexpr qreal kKeyZoom = 1.25;
 constexpr qreal kKeyPan = 40;  // widget pixels
 
+// A screen reader tells a picture by its role: the view is a graphic, not a
+// bare panel.
+QAccessibleInterface* AccessibleView(const QString& className, QObject* object) {
+    if (className != QLatin1String("qx::explorer::PictureView") || !object->isWidgetType()) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+}
+
 }  // namespace
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent), centre_(PageCentre()) {
+    static const bool factoryInstalled = (QAccessible::installFactory(AccessibleView), true);
+    (void)factoryInstalled;
     setMinimumSize(320, 200);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);

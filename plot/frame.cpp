@@ -1,6 +1,7 @@
 #include "plot/frame.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
 
@@ -165,6 +166,42 @@ void PaintAxes(QPainter& painter, const Frame& frame, const Axes& axes, const st
                          QString::fromStdString(axes.yTitle));
     }
     painter.restore();
+}
+
+namespace {
+
+constexpr qsizetype kStrokePiece = 32;  // segments: the outline then fits Qt's first memory
+
+bool OnRaster(const QPainter& painter) {
+    return painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+}
+
+qreal LengthOf(const QPointF* points, qsizetype count) {
+    qreal length = 0;
+    for (qsizetype i = 0; i + 1 < count; ++i) length += QLineF(points[i], points[i + 1]).length();
+    return length;
+}
+
+}  // namespace
+
+// Each piece repeats the last segment of the one before, so that every
+// vertex keeps its join; the repeated segment's own pixels are the same.
+void StrokePolyline(QPainter& painter, const QPolygonF& line) {
+    if (line.size() <= kStrokePiece + 1 || !OnRaster(painter)) return painter.drawPolyline(line);
+    const QPen pen = painter.pen();
+    const bool dashed = pen.style() != Qt::SolidLine && pen.widthF() > 0;
+    QPen piecePen = pen;
+    qreal along = 0;  // of the line up to the piece, in pen widths
+    for (qsizetype from = 0; from + 1 < line.size(); from += kStrokePiece) {
+        const qsizetype count = std::min(kStrokePiece + 2, line.size() - from);
+        if (dashed) {
+            piecePen.setDashOffset(pen.dashOffset() + along);
+            painter.setPen(piecePen);
+            along += LengthOf(line.constData() + from, std::min(kStrokePiece + 1, count)) / pen.widthF();
+        }
+        painter.drawPolyline(line.constData() + from, static_cast<int>(count));
+    }
+    painter.setPen(pen);
 }
 
 void PaintMarker(QPainter& painter, QPointF at, Marker marker, const QColor& colour, qreal size, bool filled) {

@@ -105,6 +105,13 @@ qreal EstimatedWidth(const std::string& text, int pixelSize);
 qreal PaintTextLines(QPainter& painter, QPointF topLeft, qreal width, const std::vector<std::string>& lines,
                      int pixelSize, const QColor& colour = Qt::black);
 
+// A polyline in the painter's pen.  On a raster device a long one goes in
+// short overlapping pieces, the dashes carried on from piece to piece: Qt's
+// rasterizer renders a long wide stroke's outline again and again as its
+// memory runs short, which made a staircase of a thousand columns cost ten
+// times what the same line costs in pieces.  Vector devices get it whole.
+void StrokePolyline(QPainter& painter, const QPolygonF& line);
+
 void PaintMarker(QPainter& painter, QPointF at, Marker marker, const QColor& colour, qreal size, bool filled);
 
 QFont PictureFont(int pixelSize);

@@ -142,7 +142,7 @@ void PaintSeries(QPainter& painter, const Frame& frame, const RuleErrors& rule, 
     const auto flush = [&] {
         painter.setPen(QPen(colour, lineWidth, kind.line));
         if (line.size() > 1)
-            for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) painter.drawPolyline(piece);
+            for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) StrokePolyline(painter, piece);
         line.clear();
     };
     std::vector<std::pair<QPointF, qreal>> markers, zeros;
@@ -201,7 +201,7 @@ void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, c
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     const QPolygonF line{QPointF(frame.MapX(from.x), frame.MapY(from.y)), QPointF(frame.MapX(to.x), frame.MapY(to.y))};
-    for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) painter.drawPolyline(piece);
+    for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) StrokePolyline(painter, piece);
     painter.setFont(PictureFont(s.smallText));
     painter.setPen(RuleColour(rule.rule));
     const QRectF area = frame.Area();

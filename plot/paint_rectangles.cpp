@@ -133,25 +133,6 @@ int ColumnsOf(const Frame& f, const RectanglePicture& p) {
     return static_cast<int>(std::ceil(std::fabs(f.MapX(p.b) - f.MapX(p.a))));
 }
 
-void PaintFills(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale&) {
-    painter.setPen(Qt::NoPen);
-    for (const DrawnRule& r : panel.rules) {
-        if (!r.drawn) continue;
-        QColor fill = RuleColour(r.rule);
-        fill.setAlpha(FillAlpha(panel.rules.size()));
-        painter.setBrush(fill);
-        for (const Shape& shape : RuleShapes(panel, r.rule, ColumnsOf(frame, panel))) {
-            const QPolygonF clipped = ClipPolygon(Outline(frame, shape, true), frame.Area());
-            if (clipped.size() > 2) painter.drawPolygon(clipped);
-        }
-    }
-}
-
-// Steps narrower than this (page units on a page 600 high) are outlined as
-// one staircase per rule, without the sides down to the axis that would
-// hide everything else.
-constexpr qreal kNarrowStep = 12;
-
 // All the rule's shapes as one outline, from the axis at its first end along
 // every top to the axis at its last end.
 Shape Joined(const std::vector<Shape>& shapes) {
@@ -159,6 +140,29 @@ Shape Joined(const std::vector<Shape>& shapes) {
     for (const Shape& shape : shapes) joined.top.insert(joined.top.end(), shape.top.begin(), shape.top.end());
     return joined;
 }
+
+// Each rule's fill as one polygon: its shapes stand side by side on the
+// axis, so their union is the joined outline.  One polygon costs one pass
+// of the rasterizer instead of one per step, and leaves no seam where two
+// neighbours' smoothed edges would meet.
+void PaintFills(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale&) {
+    painter.setPen(Qt::NoPen);
+    for (const DrawnRule& r : panel.rules) {
+        if (!r.drawn) continue;
+        QColor fill = RuleColour(r.rule);
+        fill.setAlpha(FillAlpha(panel.rules.size()));
+        painter.setBrush(fill);
+        const std::vector<Shape> shapes = RuleShapes(panel, r.rule, ColumnsOf(frame, panel));
+        if (shapes.empty()) continue;
+        const QPolygonF clipped = ClipPolygon(Outline(frame, Joined(shapes), true), frame.Area());
+        if (clipped.size() > 2) painter.drawPolygon(clipped);
+    }
+}
+
+// Steps narrower than this (page units on a page 600 high) are outlined as
+// one staircase per rule, without the sides down to the axis that would
+// hide everything else.
+constexpr qreal kNarrowStep = 12;
 
 // The outlines: each step's sides and top, or the staircase, as polylines
 // cut to the plot area.
@@ -174,7 +178,7 @@ void PaintOutlines(QPainter& painter, const Frame& frame, const RectanglePicture
         if (step < kNarrowStep * s.unit && !shapes.empty()) shapes = {Joined(shapes)};
         for (const Shape& shape : shapes)
             for (const QPolygonF& piece : ClipPolyline(Outline(frame, shape, true), frame.Area()))
-                painter.drawPolyline(piece);
+                StrokePolyline(painter, piece);
     }
 }
 
@@ -189,7 +193,7 @@ void PaintCurve(QPainter& painter, const Frame& frame, std::int32_t k, const Sca
     const QRectF area = frame.Area();
     QPolygonF piece;
     const auto flush = [&] {
-        for (const QPolygonF& part : ClipPolyline(piece, area)) painter.drawPolyline(part);
+        for (const QPolygonF& part : ClipPolyline(piece, area)) StrokePolyline(painter, part);
         piece.clear();
     };
     Extended previous = frame.UnmapX(area.left());

@@ -1,13 +1,15 @@
 """An assistive tool's view of the running window, through AT-SPI.
 
-Finds the application named by argv[1] on the accessibility bus, walks its
+Finds the application named by argv[1] (quadrivex or quadrivex-esplora) on
+the accessibility bus, walks its
 tree as a screen reader does (roles, names, the labelled-by relations), then
 computes through AT-SPI alone: types the entries with the editable-text
 interface, presses "Calcola" with its action, and reads the results back with
 the text interface, listening for the text-changed events that announce
 them.  A long request then shows the progress dialog, whose bar is read and
-which "Annulla" closes.  Exit code 0 when all holds, 1 with every failure
-listed otherwise.
+which "Annulla" closes.  Of the explorer: every control's role and name,
+then a request typed into it and read back from the numbers panel.  Exit
+code 0 when all holds, 1 with every failure listed otherwise.
 """
 
 import sys
@@ -147,6 +149,11 @@ def on_text_changed(event):
         announced.append((event.source.get_name(), event.any_data))
 
 
+def on_name_changed(event):
+    """A label's new text, which is its name."""
+    announced.append(("", event.source.get_name()))
+
+
 def compute(window, boxes):
     enter(boxes, k="2", a="0", b="2.75", n="100000")
     press(find(window, Role.PUSH_BUTTON, "Calcola"))
@@ -181,11 +188,124 @@ def progress(app, window, boxes, shown):
         check(text_of(boxes[key]) == value, f"after Annulla '{BOXES[key][0]}' still reads '{value}'")
 
 
+# The explorer's controls a user reaches, as (role, accessible name).
+EXPLORER_CONTROLS = [
+    (Role.TEXT, "Esponente k (intero)"),
+    (Role.TEXT, "Estremo a"),
+    (Role.TEXT, "Estremo b"),
+    (Role.SPIN_BUTTON, "Numero dei passi n"),
+    (Role.SLIDER, "Numero dei passi n, scala logaritmica"),
+    (Role.CHECK_BOX, "Mostra tutte le cifre"),
+    (Role.PUSH_BUTTON, "Riproduci o metti in pausa l'animazione"),
+    (Role.PUSH_BUTTON, "Un passo dell'animazione: raddoppia n"),
+    (Role.SPIN_BUTTON, "Limite dell'animazione"),
+    (Role.PUSH_BUTTON, "Torna all'intero intervallo"),
+    (Role.PAGE_TAB, "Regole"),
+    (Role.PAGE_TAB, "Convergenza"),
+    (Role.IMAGE, "Immagine delle regole scelte"),
+    (Role.TABLE, "Valori ed errori delle regole scelte"),
+] + [(Role.CHECK_BOX, "Regola " + rule) for rule in
+     ("sinistra", "destra", "inferiore", "superiore", "medio", "trapezi", "parabole")]
+
+# Roles a user acts on: each must carry a name a screen reader can speak.
+INTERACTIVE = {Role.TEXT, Role.ENTRY, Role.SPIN_BUTTON, Role.SLIDER, Role.CHECK_BOX, Role.PUSH_BUTTON,
+               Role.PAGE_TAB, Role.TABLE, Role.IMAGE}
+
+
+def check_explorer_window(app):
+    window = find(app, Role.FRAME)
+    check(window.get_name() == "Quadrivex esplora", f"the frame is named by the title ('{window.get_name()}')")
+    found = {}
+    for role, name in EXPLORER_CONTROLS:
+        node = find(window, role, name)
+        if check(node is not None, f"a {role.value_nick} named '{name}'"):
+            found[name] = node
+    try:
+        unnamed = [d.get_role().value_nick for d in descendants(window)
+                   if d.get_role() in INTERACTIVE and d.get_state_set().contains(Atspi.StateType.SHOWING)
+                   and not d.get_name()]
+    except GLib.GError:
+        unnamed = ["(the tree changed while it was walked)"]
+    check(not unnamed, f"every control on show has a name (unnamed: {unnamed})")
+    return window, found
+
+
+def cell(table, row, column):
+    node = table.get_accessible_at(row, column)
+    return node.get_name() if node else None
+
+
+def integral_text(window):
+    """The exact integral's label as a screen reader reads it: its name,
+    which is its text."""
+    try:
+        return next((d.get_name() for d in descendants(window)
+                     if d.get_role() == Role.LABEL and d.get_name().startswith("Integrale esatto")), None)
+    except GLib.GError:
+        return None
+
+
+def explore(window, found):
+    for name, text in (("Esponente k (intero)", "3"), ("Estremo a", "0"), ("Estremo b", "2")):
+        found[name].set_text_contents(text)
+        check(text_of(found[name]) == text, f"'{name}' reads '{text}' once set")
+    spin = found["Numero dei passi n"]
+    spin.set_current_value(4)
+    check(spin.get_current_value() == 4, f"n reads 4 once set ({spin.get_current_value()})")
+    table = found["Valori ed errori delle regole scelte"]
+    # x^3 on [0, 2] in 4 steps: the left ends 9/4, the right ends 25/4, the
+    # integral 4 (the window starts on x^2 over [0, 1], so none of them is
+    # on show before).
+    shown = wait_for(lambda: cell(table, 0, 1) == "2.25" and cell(table, 1, 1) == "6.25")
+    check(shown is not None, f"the table reads 2.25 and 6.25 ({cell(table, 0, 1)}, {cell(table, 1, 1)})")
+    check(cell(table, 0, 0) == "estremi sinistri (rettangoli inscritti)", f"row 1 names its rule ({cell(table, 0, 0)})")
+    expected = "Integrale esatto = 4"
+    check(wait_for(lambda: integral_text(window) == expected, 5) is not None,
+          f"the integral reads '{expected}' ('{integral_text(window)}')")
+    heard = wait_for(lambda: any(text == expected for _, text in announced), 5)
+    check(heard is not None, f"the new integral is announced (heard {announced[-5:]})")
+
+
+def quit_explorer(window):
+    item = find(window, Role.MENU_ITEM, "Esci")
+    if check(item is not None, "a menu item 'Esci'"):
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            names = [item.get_action_name(i) for i in range(item.get_n_actions())]
+        if check(bool(names), f"'Esci' offers an action ({names})"):
+            item.do_action(0)
+
+
+def window_program(app):
+    window = wait_for(lambda: find(app, Role.FRAME), 30)
+    window, boxes = check_window(app)
+    if len(boxes) == len(BOXES):
+        shown = compute(window, boxes)
+        progress(app, window, boxes, shown)
+        press(find(window, Role.PUSH_BUTTON, "Esci"))
+
+
+def explorer_program(app):
+    if not check(wait_for(lambda: find(app, Role.FRAME), 30) is not None, "the explorer shows a frame"):
+        return
+    window, found = check_explorer_window(app)
+    if all(name in found for name in ("Esponente k (intero)", "Estremo a", "Estremo b", "Numero dei passi n",
+                                      "Valori ed errori delle regole scelte")):
+        explore(window, found)
+    quit_explorer(window)
+
+
+# What is checked of each program, by its name on the bus.
+PROGRAMS = {"quadrivex": window_program, "quadrivex-esplora": explorer_program}
+
+
 def main():
     # Listening before the application is up: it then learns of the listener
     # when it registers, and no announcement can come before that.
     listener = Atspi.EventListener.new(on_text_changed)
     listener.register("object:text-changed")
+    names = Atspi.EventListener.new(on_name_changed)
+    names.register("object:property-change:accessible-name")
     # Asking the desktop starts the registry, which then holds the listener
     # for the program to learn of; the shell starts the program after this.
     Atspi.get_desktop(0).get_child_count()
@@ -195,13 +315,9 @@ def main():
     app = wait_for(lambda: application(sys.argv[1]), 60)
     if not check(app is not None, f"application '{sys.argv[1]}' on the accessibility bus"):
         return 1
-    window = wait_for(lambda: find(app, Role.FRAME), 30)
-    window, boxes = check_window(app)
-    if len(boxes) == len(BOXES):
-        shown = compute(window, boxes)
-        progress(app, window, boxes, shown)
-        press(find(window, Role.PUSH_BUTTON, "Esci"))
+    PROGRAMS[sys.argv[1]](app)
     listener.deregister("object:text-changed")
+    names.deregister("object:property-change:accessible-name")
     return 1 if failures else 0
 
 

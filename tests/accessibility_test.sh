@@ -23,6 +23,10 @@ fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LC_ALL=C
+# Settings a program saves on closing go to a folder of the test's own.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 # The client listens first and waits until the registry is up: a program
 # that starts before then may never learn of the listener, and its
 # announcements would go unheard.

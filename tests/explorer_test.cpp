@@ -16,11 +16,15 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <functional>
 #include <limits>
 
 #include "explorer/convergence_tab.h"
 #include "explorer/explorer_window.h"
+#include "explorer/hand_off.h"
 #include "explorer/numbers_panel.h"
 #include "explorer/picture_view.h"
 #include "explorer/steps_control.h"
@@ -227,12 +231,42 @@ TEST_F(ExplorerTest, SettingsKeepTheLastRequestAndRules) {
     EXPECT_FALSE(window->RuleBox(Rule::Simpson)->isChecked());
 }
 
+// Work goes to the pool and comes back to the GUI thread, in order; what is
+// posted to an inbox that is gone by then is dropped, not run.
+TEST(HandOff, CallsComeBackOnTheInboxThreadInOrderAndNotAfterItIsGone) {
+    QThreadPool pool;
+    Inbox inbox;
+    std::vector<int> arrived;
+    std::atomic<bool> ranElsewhere{false}, posted{false};
+    auto gone = std::make_unique<Inbox>();
+    bool ranOnGone = false;
+    StartTask(pool, [&] {
+        ranElsewhere = QThread::currentThread() != inbox.thread();
+        for (int i = 0; i < 100; ++i) PostCall(inbox, [&, i] { arrived.push_back(i); });
+        PostCall(*gone, [&] { ranOnGone = true; });
+        posted = true;
+    });
+    pool.waitForDone();
+    ASSERT_TRUE(posted);  // and the atomic orders the task before what follows, as the sanitizer sees it
+    gone.reset();
+    EXPECT_TRUE(arrived.empty());  // only once the event loop runs
+    ASSERT_TRUE(WaitUntil([&] { return arrived.size() == 100; }));
+    EXPECT_TRUE(ranElsewhere);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(arrived[static_cast<std::size_t>(i)], i);
+    QTest::qWait(50);
+    EXPECT_FALSE(ranOnGone);
+}
+
 }  // namespace
 }  // namespace qx::explorer
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // Settings of its own: ctest runs these tests side by side, each in a
+    // process of its own, and one's saved rules must not show in another.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("quadrivex-test"));
     QApplication::setApplicationName(QStringLiteral("quadrivex-esplora-test"));

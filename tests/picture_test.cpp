@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -459,6 +460,47 @@ TEST_F(PictureTest, AHundredMillionRectanglesMakeAPicture) {
     // Under the curve both sums' fills; above it, nothing.
     EXPECT_NE(image.pixelColor(frame.MapX(0.8L), frame.MapY(0.3L)), qx::plot::kBackground);
     EXPECT_EQ(image.pixelColor(frame.MapX(0.5L), frame.MapY(0.6L)), qx::plot::kBackground);
+}
+
+// How many pixels of two pictures of one size differ by more than `levels`
+// in some channel.
+int Differing(const QImage& one, const QImage& other, int levels) {
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor p = one.pixelColor(x, y), q = other.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > levels || std::abs(p.green() - q.green()) > levels ||
+                std::abs(p.blue() - q.blue()) > levels)
+                ++count;
+        }
+    return count;
+}
+
+// A long staircase stroked in pieces must look as the whole stroke does:
+// every corner keeps its join and the dashes run on from piece to piece.
+TEST(StrokePolyline, PiecesOnARasterLookLikeTheWholeLine) {
+    QPolygonF stairs;
+    for (int i = 0; i < 300; ++i)
+        stairs << QPointF(10 + 2 * i, 150 + 60 * std::sin(i / 17.0))
+               << QPointF(12 + 2 * i, 150 + 60 * std::sin(i / 17.0));
+    for (const Qt::PenStyle style : {Qt::SolidLine, Qt::DashLine}) {
+        const auto paint = [&](bool pieces) {
+            QImage image(620, 300, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPen pen(Qt::black, 3.5, style);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            pieces ? qx::plot::StrokePolyline(painter, stairs) : painter.drawPolyline(stairs);
+            return image;
+        };
+        const QImage whole = paint(false), pieces = paint(true);
+        EXPECT_EQ(pieces.pixelColor(0, 0), QColor(Qt::white));
+        // Only the smoothed edge pixels of the segment each piece repeats.
+        EXPECT_LT(Differing(whole, pieces, 8), 60) << style;
+        EXPECT_EQ(Differing(whole, pieces, 100), 0) << style;
+    }
 }
 
 }  // namespace
