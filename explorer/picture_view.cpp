@@ -25,6 +25,14 @@ QAccessibleInterface* AccessibleView(const QString& className, QObject* object) 
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
 }
 
+// The page keeps its height and takes the view's shape, within reason, so
+// that a wide window gives the plot its width instead of empty margins.
+int PageWidthFor(QSize view, int pageHeight) {
+    if (view.height() <= 0) return pageHeight * 3 / 2;
+    const qreal shape = std::clamp(static_cast<qreal>(view.width()) / view.height(), 1.0, 2.4);
+    return static_cast<int>(std::lround(pageHeight * shape));
+}
+
 }  // namespace
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent), centre_(PageCentre()) {
@@ -46,8 +54,18 @@ QPointF PictureView::PageCentre() const {
 void PictureView::SetPicture(const plot::Picture& picture) {
     const QSizeF before = PageSize();
     picture_ = picture;
+    picture_->width = PageWidthFor(size(), picture_->height);
     if (PageSize() != before) ResetView();
     update();
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!picture_) return;
+    const int width = PageWidthFor(size(), picture_->height);
+    if (width == picture_->width) return;
+    picture_->width = width;
+    ResetView();
 }
 
 void PictureView::ClearPicture() {

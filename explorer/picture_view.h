@@ -1,5 +1,6 @@
-// A picture of the tool's painting routine on screen: the page scaled to
-// the widget (vector painting, so sharp at any device pixel ratio), zoomed
+// A picture of the tool's painting routine on screen: the page, as high as
+// the picture says and as wide as the widget's shape asks, scaled to the
+// widget (vector painting, so sharp at any device pixel ratio), zoomed
 // about the pointer with the wheel or +/−, panned by dragging or the arrow
 // keys, back to the whole page with ResetView.
 #pragma once
@@ -29,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

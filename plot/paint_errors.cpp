@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "plot/convergence.h"
@@ -186,12 +187,67 @@ std::string SlopeText(Rule rule) {
     return "pendenza \u2212" + std::to_string(OrderOf(rule));
 }
 
+// Every series as it is drawn on the plot, for keeping labels off them.
+std::vector<QPolygonF> SeriesLines(const std::vector<RuleErrors>& rules, const Frame& frame) {
+    std::vector<QPolygonF> lines;
+    for (const RuleErrors& r : rules) {
+        for (const Kind& kind : kKinds) {
+            QPolygonF line;
+            for (const ErrorSample& sample : r.samples) {
+                if (!Plottable(sample, kind)) continue;
+                const LogPoint p = LogOf(sample, kind);
+                line << QPointF(frame.MapX(p.x), frame.MapY(p.y));
+            }
+            if (line.size() > 1) lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Where a slope's label goes: under the slope's far end, or beside it, the
+// first of a few lines down that crosses no series and no label already
+// placed; else the first clear of the labels.  The label's box is added.
+QPointF SlopeLabelAt(QPointF end, qreal width, const Frame& frame, const std::vector<QPolygonF>& lines,
+                     std::vector<QRectF>& labels, const Scale& s) {
+    const QRectF area = frame.Area();
+    const qreal lineHeight = 1.2 * s.smallText;
+    const qreal under = std::clamp(end.x() - width * 0.3, area.left() + 4 * s.unit, area.right() - width);
+    const qreal beside = std::clamp(end.x() + 10 * s.unit, area.left() + 4 * s.unit, area.right() - width);
+    const auto boxAt = [&](QPointF baseline) {
+        return QRectF(baseline.x(), baseline.y() - s.smallText, width, lineHeight);
+    };
+    const auto clearOfLabels = [&](const QRectF& box) {
+        return std::none_of(labels.begin(), labels.end(), [&](const QRectF& l) { return l.intersects(box); });
+    };
+    const auto clearOfLines = [&](const QRectF& box) {
+        return std::none_of(lines.begin(), lines.end(),
+                            [&](const QPolygonF& line) { return !ClipPolyline(line, box).empty(); });
+    };
+    std::optional<QPointF> fallback;
+    for (int step = 0; step < 8; ++step) {
+        const qreal y = end.y() + 2 * s.smallText + step * lineHeight;
+        for (const qreal x : {under, beside}) {
+            const QRectF box = boxAt({x, y});
+            if (!area.contains(box) || !clearOfLabels(box)) continue;
+            if (!fallback) fallback = QPointF(x, y);
+            if (clearOfLines(box)) {
+                labels.push_back(box);
+                return {x, y};
+            }
+        }
+    }
+    const QPointF at = fallback.value_or(
+        QPointF(under, std::clamp(end.y() + 2 * s.smallText, area.top() + lineHeight, area.bottom() - 4 * s.unit)));
+    labels.push_back(boxAt(at));
+    return at;
+}
+
 // The reference slope through the rule's first method error, over one decade.
 // Its label stands under the slope's far end, clear of the data it starts on,
 // inside the plot area and below any label already placed there (rules of one
 // order start their slopes at nearly the same spot).
-void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, const Scale& s,
-                std::vector<QRectF>& labels) {
+void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, const std::vector<QPolygonF>& lines,
+                const Scale& s, std::vector<QRectF>& labels) {
     const auto first = std::find_if(rule.samples.begin(), rule.samples.end(),
                                     [](const ErrorSample& e) { return Plottable(e, kMethod); });
     if (first == rule.samples.end()) return;
@@ -204,20 +260,32 @@ void PaintSlope(QPainter& painter, const Frame& frame, const RuleErrors& rule, c
     for (const QPolygonF& piece : ClipPolyline(line, frame.Area())) StrokePolyline(painter, piece);
     painter.setFont(PictureFont(s.smallText));
     painter.setPen(RuleColour(rule.rule));
-    const QRectF area = frame.Area();
-    const qreal width = EstimatedWidth(SlopeText(rule.rule), s.smallText), lineHeight = 1.2 * s.smallText;
-    const qreal x = std::clamp(line[1].x() - width * 0.3, area.left() + 4 * s.unit, area.right() - width);
-    qreal y = line[1].y() + 2 * s.smallText;
-    const auto box = [&] { return QRectF(x, y - s.smallText, width, lineHeight); };
-    while (std::any_of(labels.begin(), labels.end(), [&](const QRectF& l) { return l.intersects(box()); }))
-        y += lineHeight;
-    y = std::clamp(y, area.top() + lineHeight, area.bottom() - 4 * s.unit);
-    labels.push_back(box());
-    painter.drawText(QPointF(x, y), QString::fromStdString(SlopeText(rule.rule)));
+    const QPointF at =
+        SlopeLabelAt(line[1], EstimatedWidth(SlopeText(rule.rule), s.smallText), frame, lines, labels, s);
+    painter.drawText(at, QString::fromStdString(SlopeText(rule.rule)));
 }
 
-void PaintCrossing(QPainter& painter, const Frame& frame, const RuleErrors& rule, const std::string& separator,
-                   const Scale& s) {
+// The first place beside the crossing where its label crosses no line: above
+// or below it, right or left of the drop line, or else at the drop line's foot.
+QPointF CrossingLabelAt(QPointF at, qreal width, const Frame& frame, const std::vector<QPolygonF>& lines,
+                        const Scale& s) {
+    const QRectF area = frame.Area();
+    const qreal gap = 12 * s.unit, high = 1.1 * s.smallText;
+    const qreal right = at.x() + gap, left = at.x() - gap - width;
+    const qreal above = at.y() - gap, below = at.y() + gap + s.smallText, foot = area.bottom() - 0.8 * s.smallText;
+    for (const QPointF& baseline : {QPointF(right, above), QPointF(right, below), QPointF(left, above),
+                                    QPointF(left, below), QPointF(right, foot), QPointF(left, foot)}) {
+        const QRectF box(baseline.x(), baseline.y() - s.smallText, width, high);
+        if (!area.contains(box)) continue;
+        if (std::none_of(lines.begin(), lines.end(),
+                         [&](const QPolygonF& line) { return !ClipPolyline(line, box).empty(); }))
+            return baseline;
+    }
+    return {std::clamp(right, area.left(), area.right() - width), foot};
+}
+
+void PaintCrossing(QPainter& painter, const Frame& frame, const RuleErrors& rule, const std::vector<QPolygonF>& lines,
+                   const std::string& separator, const Scale& s) {
     const auto crossing = CrossingOf(rule.samples);
     if (!crossing) return;
     const QPointF at(frame.MapX(crossing->logN), frame.MapY(crossing->logError));
@@ -227,13 +295,10 @@ void PaintCrossing(QPainter& painter, const Frame& frame, const RuleErrors& rule
     painter.setPen(QPen(RuleColour(rule.rule), 3 * s.unit));
     painter.setBrush(Qt::NoBrush);
     if (area.contains(at)) painter.drawEllipse(at, 9 * s.unit, 9 * s.unit);
-    // The label at the drop line's foot, off the lines that cross there.
     const std::string label = "n \u2248 " + RoundedPowerText(crossing->logN, separator);
     painter.setFont(PictureFont(s.smallText));
-    const qreal width = EstimatedWidth(label, s.smallText);
-    painter.drawText(
-        QPointF(std::clamp(at.x() + 6 * s.unit, area.left(), area.right() - width), area.bottom() - 0.8 * s.smallText),
-        QString::fromStdString(label));
+    painter.drawText(CrossingLabelAt(at, EstimatedWidth(label, s.smallText), frame, lines, s),
+                     QString::fromStdString(label));
 }
 
 std::vector<LegendEntry> LegendOf(const ErrorPicture& p) {
@@ -248,22 +313,43 @@ std::vector<LegendEntry> LegendOf(const ErrorPicture& p) {
     return entries;
 }
 
-// Where a part of a rule's error is exactly zero; at every point of the plot
+// Where a part of a rule's error is exactly zero: at every point of the plot
 // (Cavalieri–Simpson on a square, the rounding of power-of-two steps) the
-// span is said instead of a long list.
+// span is said, and a run of three or more points in a row as its ends,
+// instead of a long list.
 std::string ZeroNote(const RuleErrors& r, const Kind& kind) {
-    std::vector<std::int32_t> zeros;
-    std::size_t known = 0;
+    std::vector<std::vector<std::int32_t>> runs;  // points in a row
+    std::size_t known = 0, zeros = 0;
+    bool inRun = false;
     for (const ErrorSample& s : r.samples) {
         known += s.known ? 1 : 0;
-        if (s.known && s.*kind.value == 0) zeros.push_back(s.steps);
+        const bool zero = s.known && s.*kind.value == 0;
+        if (zero && !inRun) runs.emplace_back();
+        if (zero) runs.back().push_back(s.steps), ++zeros;
+        inRun = zero;
     }
-    if (zeros.empty()) return {};
+    if (zeros == 0) return {};
+    const auto span = [](const std::vector<std::int32_t>& run) {
+        return "da n = " + std::to_string(run.front()) + " a n = " + std::to_string(run.back());
+    };
     std::string where;
-    if (zeros.size() == known && known > 2) {
-        where = "in ogni punto, da n = " + std::to_string(zeros.front()) + " a n = " + std::to_string(zeros.back());
+    if (zeros == known && known > 2) {
+        where = "in ogni punto, " + span(runs.front());
     } else {
-        for (std::int32_t n : zeros) where += (where.empty() ? "a n = " : ", ") + std::to_string(n);
+        std::string singles;
+        const auto flush = [&] {
+            if (!singles.empty()) where += (where.empty() ? "a n = " : ", a n = ") + singles;
+            singles.clear();
+        };
+        for (const auto& run : runs) {
+            if (run.size() >= 3) {
+                flush();
+                where += (where.empty() ? "" : ", ") + span(run);
+                continue;
+            }
+            for (std::int32_t n : run) singles += (singles.empty() ? "" : ", ") + std::to_string(n);
+        }
+        flush();
     }
     return r.label + ": " + kind.name + " nullo (segnato sul bordo inferiore) " + where;
 }
@@ -317,13 +403,14 @@ void PaintErrors(QPainter& painter, const Picture& picture) {
     PaintAxes(painter, frame, axes, picture.separator, s);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const std::vector<QPolygonF> lines = SeriesLines(p.rules, frame);
     std::vector<QRectF> slopeLabels;
-    for (const RuleErrors& r : p.rules) PaintSlope(painter, frame, r, s, slopeLabels);
+    for (const RuleErrors& r : p.rules) PaintSlope(painter, frame, r, lines, s, slopeLabels);
     const Widths widths = WidthsOf(p.rules, frame, s);
     for (std::size_t r = 0; r < p.rules.size(); ++r)
         for (std::size_t k = 0; k < std::size(kKinds); ++k)
             PaintSeries(painter, frame, p.rules[r], kKinds[k], s, widths[r][k]);
-    for (const RuleErrors& r : p.rules) PaintCrossing(painter, frame, r, picture.separator, s);
+    for (const RuleErrors& r : p.rules) PaintCrossing(painter, frame, r, lines, picture.separator, s);
     painter.restore();
     PaintLegend(painter, QPointF(margin, legendTop), width, legend, s);
     PaintTextLines(painter, QPointF(margin, picture.height - margin - notesHeight), width, notes, s.smallText);

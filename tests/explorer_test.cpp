@@ -233,6 +233,28 @@ TEST_F(ExplorerTest, SettingsKeepTheLastRequestAndRules) {
 
 // Work goes to the pool and comes back to the GUI thread, in order; what is
 // posted to an inbox that is gone by then is dropped, not run.
+// The page keeps the picture's height and takes the view's shape, within
+// 1:1 and 2.4:1, so that a wide window gives the plot its width; an export
+// is the page as shown.
+TEST(PictureViewPage, FollowsTheShapeOfTheView) {
+    PictureView view;
+    view.show();
+    plot::Picture picture;
+    picture.height = 800;
+    struct Case {
+        QSize view;
+        int pageWidth;
+    };
+    for (const Case& c : {Case{{1500, 500}, 1920}, Case{{1000, 500}, 1600}, Case{{600, 800}, 800}}) {
+        view.resize(c.view);
+        view.SetPicture(picture);
+        EXPECT_EQ(view.Picture()->width, c.pageWidth) << "set into " << c.view.width() << "x" << c.view.height();
+        EXPECT_EQ(view.Picture()->height, 800);
+    }
+    view.resize(1000, 500);  // a picture already shown follows a resize
+    EXPECT_EQ(view.Picture()->width, 1600);
+}
+
 TEST(HandOff, CallsComeBackOnTheInboxThreadInOrderAndNotAfterItIsGone) {
     QThreadPool pool;
     Inbox inbox;

@@ -377,6 +377,28 @@ TEST_F(PictureTest, CoincidingErrorsAndSlopesStayReadable) {
               texts.end());
 }
 
+// Where a part of the error is exactly zero the caption says so: a run of
+// three or more points in a row by its ends, shorter runs point by point,
+// every point as a span.  The left sum of x^2 on [0, 2] rounds exactly for
+// n a power of two.
+TEST_F(PictureTest, ZeroPartsOfTheErrorAreSaidBriefly) {
+    struct Case {
+        std::vector<std::string> steps;
+        std::string note;
+    };
+    const std::string start = "sinistra: errore di arrotondamento nullo (segnato sul bordo inferiore) ";
+    for (const Case& c :
+         {Case{{"1", "2", "4", "8", "10"}, "da n = 1 a n = 8"}, Case{{"1", "2", "10", "4"}, "a n = 1, 2, 4"},
+          Case{{"3", "1", "2", "4", "6", "8"}, "da n = 1 a n = 4, a n = 8"},
+          Case{{"1", "2", "4"}, "in ogni punto, da n = 1 a n = 4"}}) {
+        std::vector<std::string> args{"-e", "-r", "sinistra", "2", "0", "2"};
+        args.insert(args.end(), c.steps.begin(), c.steps.end());
+        ASSERT_EQ(Draw("z.svg", args).exitCode, 0);
+        const auto texts = Svg{Read(File("z.svg"))}.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), start + c.note), texts.end()) << c.note;
+    }
+}
+
 TEST_F(PictureTest, EveryFormatAndShapeGivesACompletePicture) {
     struct Shape {
         const char* file;
