@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "errors/errors.h"
+#include "explorer/command_texts.h"
 #include "explorer/picture_view.h"
 #include "explorer/pictures.h"
 #include "explorer/steps_control.h"
@@ -90,7 +91,7 @@ void ConvergenceTab::Start() {
     start_->setEnabled(false);
     stop_->setEnabled(true);
     progress_->setValue(0);
-    status_->setText(QStringLiteral("Calcolo in corso…"));
+    status_->setText(commands::Text(texts::kComputing));
     StartTask(pool_, [this, job, texts = texts_] { Run(job, texts, job->rules); });
 }
 

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include "explorer/command_texts.h"
 #include "explorer/convergence_tab.h"
 #include "explorer/explorer_window.h"
 #include "explorer/picture_view.h"
@@ -99,7 +100,7 @@ void ExplorerWindow::MakeMenus() {
     file->addAction(QStringLiteral("&Esci"), QKeySequence::Quit, this, &QWidget::close);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&Visualizza"));
-    view->addAction(QStringLiteral("&Intero intervallo"), QKeySequence(QStringLiteral("Ctrl+0")), view_,
+    view->addAction(commands::Text(commands::kWholeInterval), QKeySequence(QStringLiteral("Ctrl+0")), view_,
                     &PictureView::ResetView);
     view->addAction(QStringLiteral("&Ingrandisci"), QKeySequence::ZoomIn, this,
                     [this] { view_->ZoomBy(1.25, view_->rect().center()); });
@@ -108,7 +109,7 @@ void ExplorerWindow::MakeMenus() {
     view->addSeparator();
     view->addAction(QStringLiteral("Riproduci o &pausa"), QKeySequence(QStringLiteral("Ctrl+P")), this,
                     &ExplorerWindow::TogglePlay);
-    view->addAction(QStringLiteral("Pa&sso"), QKeySequence(QStringLiteral("Ctrl+Right")), this,
+    view->addAction(commands::Text(commands::kStep), QKeySequence(QStringLiteral("Ctrl+Right")), this,
                     &ExplorerWindow::StepPlay);
     view->addAction(QStringLiteral("Avvia la &convergenza"), QKeySequence(QStringLiteral("Ctrl+R")), convergence_,
                     &ConvergenceTab::Start);

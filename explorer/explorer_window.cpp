@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "errors/errors.h"
+#include "explorer/command_texts.h"
 #include "explorer/convergence_tab.h"
 #include "explorer/numbers_panel.h"
 #include "explorer/picture_view.h"
@@ -35,8 +36,8 @@ struct EntrySpec {
     const char* initial;
 };
 constexpr std::array<EntrySpec, 3> kEntrySpecs = {{{"&k, esponente (intero):", "Esponente k (intero)", "2"},
-                                                   {"&a, estremo sinistro:", "Estremo a", "0"},
-                                                   {"&b, estremo destro:", "Estremo b", "1"}}};
+                                                   {"&a, estremo sinistro:", texts::kEntryNameA.data(), "0"},
+                                                   {"&b, estremo destro:", texts::kEntryNameB.data(), "1"}}};
 
 // The message the window would show for this entry, empty when it reads.
 QString EntryMessage(int which, const QString& text, const std::string& separator) {
@@ -61,7 +62,7 @@ ExplorerWindow::ExplorerWindow(std::string separator, QWidget* parent)
       tabs_(new QTabWidget(this)),
       status_(new QLabel),
       progress_(new QProgressBar),
-      play_(new QPushButton(QStringLiteral("Ri&produci"))),
+      play_(new QPushButton(commands::Text(commands::kPlay))),
       playLimit_(new DoublingSpinBox),
       separator_(std::move(separator)) {
     setWindowTitle(QStringLiteral("Quadrivex esplora"));
@@ -124,7 +125,7 @@ QWidget* ExplorerWindow::MakeRequestPanel() {
     auto* stepsCaption = new QLabel(QStringLiteral("&n, numero dei passi:"));
     stepsCaption->setBuddy(steps_->SpinBox());
     form->addRow(stepsCaption, steps_);
-    auto* reset = new QPushButton(QStringLiteral("&Intero intervallo"));
+    auto* reset = new QPushButton(commands::Text(commands::kWholeInterval));
     reset->setAccessibleName(QStringLiteral("Torna all'intero intervallo"));
     connect(reset, &QPushButton::clicked, view_, &PictureView::ResetView);
     fullDigits_->setAccessibleName(QStringLiteral("Mostra tutte le cifre"));
@@ -156,7 +157,7 @@ QWidget* ExplorerWindow::MakeRulesBox() {
 
 QWidget* ExplorerWindow::MakePlayBar() {
     auto* bar = new QGroupBox(QStringLiteral("Animazione (n raddoppia)"));
-    auto* step = new QPushButton(QStringLiteral("Pa&sso"));
+    auto* step = new QPushButton(commands::Text(commands::kStep));
     play_->setAccessibleName(QStringLiteral("Riproduci o metti in pausa l'animazione"));
     step->setAccessibleName(QStringLiteral("Un passo dell'animazione: raddoppia n"));
     playLimit_->setRange(1, std::numeric_limits<std::int32_t>::max());
@@ -240,7 +241,7 @@ void ExplorerWindow::ShowNumbers() {
 void ExplorerWindow::TogglePlay() {
     if (playTimer_.isActive()) {
         playTimer_.stop();
-        play_->setText(QStringLiteral("Ri&produci"));
+        play_->setText(commands::Text(commands::kPlay));
         return;
     }
     if (steps_->Steps() >= playLimit_->value()) steps_->SetSteps(1);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "explorer/command_texts.h"
+
 namespace qx::explorer {
 namespace {
 
@@ -34,12 +36,12 @@ StepsControl::StepsControl(QWidget* parent)
     : QWidget(parent), spin_(new DoublingSpinBox(this)), slider_(new QSlider(Qt::Horizontal, this)) {
     spin_->setRange(1, kMaxSteps);
     spin_->setAccelerated(true);
-    spin_->setAccessibleName(QStringLiteral("Numero dei passi n"));
+    spin_->setAccessibleName(commands::Text(texts::kEntryNameN));
     spin_->setAccessibleDescription(QStringLiteral("Le frecce raddoppiano e dimezzano n"));
     slider_->setRange(0, kLastPosition);
     slider_->setSingleStep(kPositionsPerDoubling);
     slider_->setPageStep(10 * kPositionsPerDoubling);
-    slider_->setAccessibleName(QStringLiteral("Numero dei passi n, scala logaritmica"));
+    slider_->setAccessibleName(commands::Text(texts::kEntryNameN) + QStringLiteral(", scala logaritmica"));
     slider_->setAccessibleDescription(QStringLiteral("Un passo del cursore raddoppia o dimezza n"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -22,6 +22,12 @@ inline constexpr std::string_view kComputingPlain = "Calcolo in corso...";
 // Requests done within this time show no progress at all.
 inline constexpr std::chrono::milliseconds kProgressGraceTime{300};
 
+// Three entries' names as a screen reader says them, the same in the window
+// and the explorer (nul-terminated, for the C strings of the tables of names).
+inline constexpr std::string_view kEntryNameA = "Estremo a";
+inline constexpr std::string_view kEntryNameB = "Estremo b";
+inline constexpr std::string_view kEntryNameN = "Numero dei passi n";
+
 // A negative step count asks for no sum at all.
 inline constexpr std::string_view kNegativeSteps = "Il numero dei passi n deve essere positivo";
 

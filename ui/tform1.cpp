@@ -5,6 +5,7 @@
 
 #include "classlib/tapplication.h"
 #include "request/compute_request.h"
+#include "request/texts.h"
 #include "syslocale/system_locale.h"
 #include "ui/progress_waiter.h"
 
@@ -65,9 +66,9 @@ void TForm1::NameControlsForAssistiveTools() {
     };
     const Naming namings[] = {
         {Edit1, Label2, "Esponente (intero)", "L'esponente intero k della potenza x^k"},
-        {Edit3, Label5, "Estremo a", "L'estremo sinistro a dell'intervallo [a,b]"},
-        {Edit4, Label6, "Estremo b", "L'estremo destro b dell'intervallo [a,b]"},
-        {Edit5, Label7, "Numero dei passi n", "In quanti passi uguali si divide l'intervallo"},
+        {Edit3, Label5, texts::kEntryNameA.data(), "L'estremo sinistro a dell'intervallo [a,b]"},
+        {Edit4, Label6, texts::kEntryNameB.data(), "L'estremo destro b dell'intervallo [a,b]"},
+        {Edit5, Label7, texts::kEntryNameN.data(), "In quanti passi uguali si divide l'intervallo"},
         {Edit2, Label3, "INTEGRALE1, rettangoli inscritti",
          "Risultato: la somma dei rettangoli con l'altezza presa "
          "all'estremo sinistro di ogni passo"},
