@@ -254,7 +254,7 @@ case "${1:-}" in
         log=build/tidy.log
         # g++'s attributes are unknown to clang; a build with warnings as
         # errors would make that an error beyond what .clang-tidy can turn off.
-        run-clang-tidy-14 -p build -quiet -j2 -extra-arg=-Wno-unknown-attributes "$ROOT/(app|bench|classlib|core|errors|exact|numtext|plot|request|syslocale|tests|tools|ui)/" \
+        run-clang-tidy-14 -p build -quiet -j2 -extra-arg=-Wno-unknown-attributes "$ROOT/(app|bench|classlib|core|errors|exact|explorer|numtext|plot|request|syslocale|tests|tools|ui)/" \
             >"$log" 2>&1 || true
         warnings=$(sed -E 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '(warning|error): .*\[[a-z.-]+\]$' | sort -u || true)
         if [ -n "$warnings" ]; then

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <numeric>
 
@@ -129,7 +130,8 @@ void ConvergenceTab::Add(const std::shared_ptr<Job>& job, calc::Row row) {
 void ConvergenceTab::ShowProgress(const std::shared_ptr<Job>& job, double share) {
     if (job != job_ || job->total <= 0) return;
     const std::size_t had = std::min(rows_.size(), job->series.size());
-    const double done = std::accumulate(job->series.begin(), job->series.begin() + had, 0.0);
+    const double done =
+        std::accumulate(job->series.begin(), job->series.begin() + static_cast<std::ptrdiff_t>(had), 0.0);
     const double next = had < job->series.size() ? job->series[had] : 0;
     progress_->setValue(static_cast<int>(1000 * (done + share * next) / job->total));
 }

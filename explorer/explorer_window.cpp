@@ -144,7 +144,7 @@ QWidget* ExplorerWindow::MakeRulesBox() {
     box->setAccessibleName(QStringLiteral("Regole da mostrare"));
     auto* layout = new QVBoxLayout(box);
     for (Rule rule : kAllRules) {
-        const QString name = QString::fromUtf8(RuleName(rule).data(), RuleName(rule).size());
+        const QString name = commands::Text(RuleName(rule));
         auto* check = new QCheckBox(name);
         check->setAccessibleName(QStringLiteral("Regola ") + name);
         check->setChecked(rule == Rule::Left || rule == Rule::Right);

@@ -34,7 +34,9 @@ QStringList CellsOf(const calc::RuleRow& r, const calc::Row& row, calc::Digits d
 }  // namespace
 
 NumbersPanel::NumbersPanel(QWidget* parent)
-    : QWidget(parent), integral_(new QLabel(this)), table_(new QTableWidget(0, kColumns.size(), this)) {
+    : QWidget(parent),
+      integral_(new QLabel(this)),
+      table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)) {
     integral_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // No fixed name: a label's name is its text, which a screen reader then
     // reads, and announces when the value changes.

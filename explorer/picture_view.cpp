@@ -126,7 +126,7 @@ void PictureView::paintEvent(QPaintEvent*) {
         painter.setClipRect(QRectF(QPointF(0, 0), PageSize()));
         plot::Paint(painter, *picture_);
     }
-    lastPaintMs_ = timer.nsecsElapsed() / 1e6;
+    lastPaintMs_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 void PictureView::wheelEvent(QWheelEvent* event) {
