@@ -145,15 +145,16 @@ Shape Joined(const std::vector<Shape>& shapes) {
 // axis, so their union is the joined outline.  One polygon costs one pass
 // of the rasterizer instead of one per step, and leaves no seam where two
 // neighbours' smoothed edges would meet.
-void PaintFills(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale&) {
+void PaintFills(QPainter& painter, const Frame& frame, const RectanglePicture& panel,
+                const std::vector<std::vector<Shape>>& shapesOf) {
     painter.setPen(Qt::NoPen);
-    for (const DrawnRule& r : panel.rules) {
-        if (!r.drawn) continue;
+    for (std::size_t i = 0; i < panel.rules.size(); ++i) {
+        const DrawnRule& r = panel.rules[i];
+        const std::vector<Shape>& shapes = shapesOf[i];
+        if (!r.drawn || shapes.empty()) continue;
         QColor fill = RuleColour(r.rule);
         fill.setAlpha(FillAlpha(panel.rules.size()));
         painter.setBrush(fill);
-        const std::vector<Shape> shapes = RuleShapes(panel, r.rule, ColumnsOf(frame, panel));
-        if (shapes.empty()) continue;
         const QPolygonF clipped = ClipPolygon(Outline(frame, Joined(shapes), true), frame.Area());
         if (clipped.size() > 2) painter.drawPolygon(clipped);
     }
@@ -166,17 +167,20 @@ constexpr qreal kNarrowStep = 12;
 
 // The outlines: each step's sides and top, or the staircase, as polylines
 // cut to the plot area.
-void PaintOutlines(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale& s) {
+void PaintOutlines(QPainter& painter, const Frame& frame, const RectanglePicture& panel,
+                   const std::vector<std::vector<Shape>>& shapesOf, const Scale& s) {
     painter.setBrush(Qt::NoBrush);
     const qreal step = std::fabs(frame.MapX(panel.b) - frame.MapX(panel.a)) / panel.steps;
-    for (const DrawnRule& r : panel.rules) {
+    for (std::size_t i = 0; i < panel.rules.size(); ++i) {
+        const DrawnRule& r = panel.rules[i];
         if (!r.drawn) continue;
         QPen pen(RuleColour(r.rule), std::clamp<qreal>(step / 4, 2 * s.unit, 3 * s.unit), RuleOutline(r.rule));
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
-        std::vector<Shape> shapes = RuleShapes(panel, r.rule, ColumnsOf(frame, panel));
-        if (step < kNarrowStep * s.unit && !shapes.empty()) shapes = {Joined(shapes)};
-        for (const Shape& shape : shapes)
+        const std::vector<Shape>& all = shapesOf[i];
+        const bool staircase = step < kNarrowStep * s.unit && !all.empty();
+        const std::vector<Shape> joined = staircase ? std::vector<Shape>{Joined(all)} : std::vector<Shape>{};
+        for (const Shape& shape : staircase ? joined : all)
             for (const QPolygonF& piece : ClipPolyline(Outline(frame, shape, true), frame.Area()))
                 StrokePolyline(painter, piece);
     }
@@ -210,9 +214,13 @@ void PaintCurve(QPainter& painter, const Frame& frame, std::int32_t k, const Sca
 void PaintPanel(QPainter& painter, const Frame& frame, const RectanglePicture& panel, const Scale& s) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    PaintFills(painter, frame, panel, s);
+    // Each rule's shapes once, for its fill and its outline alike.
+    std::vector<std::vector<Shape>> shapesOf;
+    for (const DrawnRule& r : panel.rules)
+        shapesOf.push_back(r.drawn ? RuleShapes(panel, r.rule, ColumnsOf(frame, panel)) : std::vector<Shape>{});
+    PaintFills(painter, frame, panel, shapesOf);
     PaintCurve(painter, frame, panel.exponent, s);
-    PaintOutlines(painter, frame, panel, s);
+    PaintOutlines(painter, frame, panel, shapesOf, s);
     painter.restore();
 }
 
