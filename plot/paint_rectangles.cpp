@@ -218,7 +218,12 @@ void PaintPanel(QPainter& painter, const Frame& frame, const RectanglePicture& p
     std::vector<std::vector<Shape>> shapesOf;
     for (const DrawnRule& r : panel.rules)
         shapesOf.push_back(r.drawn ? RuleShapes(panel, r.rule, ColumnsOf(frame, panel)) : std::vector<Shape>{});
+    // The fills' edges lie under the opaque outlines drawn over them, so
+    // smoothing them buys nothing a reader sees (a few hundred pixels of a
+    // page differ) and costs a third of a redraw of seven rules.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     PaintFills(painter, frame, panel, shapesOf);
+    painter.setRenderHint(QPainter::Antialiasing);
     PaintCurve(painter, frame, panel.exponent, s);
     PaintOutlines(painter, frame, panel, shapesOf, s);
     painter.restore();
