@@ -204,6 +204,12 @@ std::vector<QPolygonF> SeriesLines(const std::vector<RuleErrors>& rules, const F
     return lines;
 }
 
+// Whether a label's box crosses none of the lines.
+bool ClearOf(const std::vector<QPolygonF>& lines, const QRectF& box) {
+    return std::none_of(lines.begin(), lines.end(),
+                        [&](const QPolygonF& line) { return !ClipPolyline(line, box).empty(); });
+}
+
 // Where a slope's label goes: under the slope's far end, or beside it, the
 // first of a few lines down that crosses no series and no label already
 // placed; else the first clear of the labels.  The label's box is added.
@@ -219,10 +225,6 @@ QPointF SlopeLabelAt(QPointF end, qreal width, const Frame& frame, const std::ve
     const auto clearOfLabels = [&](const QRectF& box) {
         return std::none_of(labels.begin(), labels.end(), [&](const QRectF& l) { return l.intersects(box); });
     };
-    const auto clearOfLines = [&](const QRectF& box) {
-        return std::none_of(lines.begin(), lines.end(),
-                            [&](const QPolygonF& line) { return !ClipPolyline(line, box).empty(); });
-    };
     std::optional<QPointF> fallback;
     for (int step = 0; step < 8; ++step) {
         const qreal y = end.y() + 2 * s.smallText + step * lineHeight;
@@ -230,7 +232,7 @@ QPointF SlopeLabelAt(QPointF end, qreal width, const Frame& frame, const std::ve
             const QRectF box = boxAt({x, y});
             if (!area.contains(box) || !clearOfLabels(box)) continue;
             if (!fallback) fallback = QPointF(x, y);
-            if (clearOfLines(box)) {
+            if (ClearOf(lines, box)) {
                 labels.push_back(box);
                 return {x, y};
             }
@@ -277,9 +279,7 @@ QPointF CrossingLabelAt(QPointF at, qreal width, const Frame& frame, const std::
                                     QPointF(left, below), QPointF(right, foot), QPointF(left, foot)}) {
         const QRectF box(baseline.x(), baseline.y() - s.smallText, width, high);
         if (!area.contains(box)) continue;
-        if (std::none_of(lines.begin(), lines.end(),
-                         [&](const QPolygonF& line) { return !ClipPolyline(line, box).empty(); }))
-            return baseline;
+        if (ClearOf(lines, box)) return baseline;
     }
     return {std::clamp(right, area.left(), area.right() - width), foot};
 }
